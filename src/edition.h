@@ -1,0 +1,8 @@
+#pragma once
+
+// The edition this target is built as: one constant per target, set by the build.
+// false: the English edition (Marvix); true: the Korean edition (Talvorn).
+#ifndef TALV_KOREAN_EDITION
+#error "TALV_KOREAN_EDITION must be set by the build"
+#endif
+inline constexpr bool kKoreanEdition = TALV_KOREAN_EDITION != 0;

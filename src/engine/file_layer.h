@@ -1,0 +1,29 @@
+#pragma once
+// The game's file layer: every data, save and options file and every screenshot goes through
+// these six operations over operating-system file handles. Names are data names (backslashes,
+// any case) resolved against the current folder; see platform/files.h.
+
+#include <cstddef>
+#include <cstdint>
+
+using FileHandle = intptr_t;  // 0: no file
+
+inline constexpr int FILE_END = -1000;  // file_getc at the end of the file
+
+// mode "rb": opens an existing file for reading; any other mode ("wb"): creates or empties the
+// file for writing. Returns 0 when the file cannot be opened or the name is refused.
+FileHandle file_open(const char* name, const char* mode);
+// Closes the handle; 0 is left alone.
+void file_close(FileHandle file);
+// Reads element_size x count bytes into buffer; returns how many bytes were read (less at the
+// end of the file; the rest of the buffer is left as it was). Loaders check it.
+size_t file_read(void* buffer, size_t element_size, size_t count, FileHandle file);
+// Writes element_size x count bytes; 1 when all were written, else 0.
+int file_write(const void* buffer, size_t element_size, size_t count, FileHandle file);
+// Moves the position by distance from origin 0 start, 1 current, 2 end; returns the new
+// position, or -1 on failure.
+int32_t file_seek(FileHandle file, int32_t distance, int origin);
+// Reads one byte, sign-extended (0x80 .. 0xFF come back negative); FILE_END at the end.
+int file_getc(FileHandle file);
+// The length of an open file in bytes (the map decoder takes it from the file system).
+int32_t file_length(FileHandle file);

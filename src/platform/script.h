@@ -1,0 +1,45 @@
+#pragma once
+// Scripted input for headless runs (and demos under SDL): a small text format of timed events,
+// timed by presented frame. One event a line; '#' starts a comment.
+//
+//   <when> <event> [arguments]
+//
+// <when> is an absolute frame number (the event is delivered once that many frames have been
+// presented) or +N, N frames after the previous line's frame.
+//
+//   move X Y            the pointer moves to (X, Y) of the 640 x 480 screen
+//   ldown / lup         left button press / release (at the pointer)
+//   rdown / rup         right button press / release
+//   click X Y           move, then ldown; lup follows 2 frames later
+//   rclick X Y          the same with the right button
+//   key NAME down|up    a key goes down or up; NAME: F1..F12, ESC, SPACE, RETURN, LEFT, UP,
+//                       RIGHT, DOWN, ALT, SHIFT, CTRL, TAB, A..Z, 0..9
+//   press NAME [N]      key down, and up N frames later (default 2)
+//   altf4               Alt+F4 (the same as the window's close button)
+//   focus lost|gained   the window loses or regains the keyboard focus
+//
+// While the game polls without presenting, virtual time still moves, and jumps to the next
+// event when one waits. Once the script is exhausted the run goes on for the configured idle
+// frames and then fails with "input script exhausted" and the last frame.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ScriptAction { move, left_down, left_up, right_down, right_up, key_down, key_up, alt_f4, focus_lost, focus_gained };
+
+struct ScriptEvent {
+  uint64_t frame;
+  ScriptAction action;
+  int x = 0, y = 0;  // move
+  int key = 0;       // key_down, key_up
+};
+
+// Parses a script; on a bad line returns false with the line number and reason in *error.
+bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
+// Replaces the script of the running platform (tests); the events' frames count from now.
+void set_input_script(std::vector<ScriptEvent> events);
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// Builds the complete synthetic data set of this edition into the folder given.
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "databuild/registry.h"
+
+namespace databuild {
+namespace {
+std::map<std::string, Writer>& writers() {
+  static std::map<std::string, Writer> table;
+  return table;
+}
+}  // namespace
+
+WriterRegistration::WriterRegistration(const char* name, Writer writer) { writers()[name] = writer; }
+
+void write_file(const BuildContext& context, const std::string& relative, const std::vector<uint8_t>& bytes) {
+  std::filesystem::path path = context.root / relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace databuild
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+    return 2;
+  }
+  databuild::BuildContext context{argv[1]};
+  try {
+    std::filesystem::create_directories(context.root);
+    for (const auto& [name, writer] : databuild::writers()) writer(context);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "databuild: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
