@@ -1,0 +1,6 @@
+#include "story/options.h"
+
+uint8_t music_off = 0;
+uint8_t effects_off = 0;
+int16_t brightness = 0;
+int16_t walked_battle_moves = 1;
