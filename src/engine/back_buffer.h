@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/sprite_blitters.h"
+
 // The pitch of the back buffer at its last lock (bytes per row).
 extern uint16_t surface_pitch;
 
@@ -11,3 +13,17 @@ extern uint16_t surface_pitch;
 // buffer or it is lost (the caller then draws nothing).
 uint8_t* lock_back_buffer();
 void unlock_back_buffer();
+
+// Holds the back buffer locked for one drawing call: view() is the whole buffer while ok().
+class BackBufferLock {
+ public:
+  BackBufferLock();
+  ~BackBufferLock();
+  BackBufferLock(const BackBufferLock&) = delete;
+  BackBufferLock& operator=(const BackBufferLock&) = delete;
+  bool ok() const { return view_.pixels != nullptr; }
+  const PixelView& view() const { return view_; }
+
+ private:
+  PixelView view_;
+};

@@ -37,7 +37,8 @@ void file_close(FileHandle file) {
 
 size_t file_read(void* buffer, size_t element_size, size_t count, FileHandle file) {
   if (file <= 0 || buffer == nullptr) return 0;
-  size_t want = element_size * count;
+  size_t want;
+  if (__builtin_mul_overflow(element_size, count, &want)) return 0;
   size_t done = 0;
   auto* out = static_cast<uint8_t*>(buffer);
   while (done < want) {
@@ -51,7 +52,8 @@ size_t file_read(void* buffer, size_t element_size, size_t count, FileHandle fil
 
 int file_write(const void* buffer, size_t element_size, size_t count, FileHandle file) {
   if (file <= 0) return 0;
-  size_t want = element_size * count;
+  size_t want;
+  if (__builtin_mul_overflow(element_size, count, &want)) return 0;
   size_t done = 0;
   const auto* in = static_cast<const uint8_t*>(buffer);
   while (done < want) {

@@ -1,0 +1,300 @@
+// The drawing kernels: one RLE walker, parameterised by what a member does with each code.
+#include "engine/sprite_blitters.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t SKIP_RUN = 0;
+constexpr uint8_t END_PICTURE = 253;
+constexpr uint8_t END_ROW = 254;
+constexpr uint8_t SKIP_ONE = 255;
+
+// Walks the stream and calls rule(code, destination index, row, column) for every code 1 .. 252
+// whose column lies in [left, right]. Codes are tested in the order the frame loops favour: the
+// skip run, the pixel codes, the single skip, the row end, the picture end. The walk also ends
+// at the end of the stream's bytes, so a stream without its end code cannot run away.
+template <bool kClipped, class Rule>
+inline void walk_rle(RleStream stream, size_t start, int64_t offset, int64_t row_step, int left, int right,
+                     int rows, Rule& rule) {
+  const uint8_t* code = stream.data() + start;
+  const uint8_t* const end = stream.data() + stream.size();
+  int64_t row_start = offset;
+  int row = 0;
+  int column = 0;
+  if (rows <= 0) return;
+  while (code < end) {
+    const uint8_t c = *code++;
+    if (c == SKIP_RUN) {
+      if (code == end) return;
+      column += *code++;
+    } else if (c < END_PICTURE) {
+      if (!kClipped || (column >= left && column <= right)) rule(c, row_start + column, row, column);
+      ++column;
+    } else if (c == SKIP_ONE) {
+      ++column;
+    } else if (c == END_ROW) {
+      if (++row == rows) return;
+      row_start += row_step;
+      column = 0;
+    } else {
+      return;
+    }
+  }
+}
+
+// Where the clipped walkers start: after the rows_to_skip-th byte equal to 254, counting every
+// byte (a skip count of 254 counts too). The stream's size when it has fewer.
+size_t skip_rows(RleStream stream, int rows_to_skip) {
+  size_t i = 0;
+  for (int skipped = 0; skipped < rows_to_skip && i < stream.size(); ++i) {
+    if (stream[i] == END_ROW) ++skipped;
+  }
+  return i;
+}
+
+template <class Rule>
+inline void walk_plain(RleStream stream, int64_t offset, int pitch, Rule& rule) {
+  walk_rle<false>(stream, 0, offset, pitch, 0, INT_MAX, INT_MAX, rule);
+}
+
+template <class Rule>
+inline void walk_clipped(RleStream stream, int64_t offset, const RleClip& clip, Rule& rule) {
+  const int right = clip.left + clip.width;
+  walk_rle<true>(stream, skip_rows(stream, clip.rows_to_skip), offset, clip.row_step, clip.left, right,
+                 clip.rows, rule);
+}
+
+// The destination pixel at index, or nullptr when the index lies outside the view.
+inline uint8_t* pixel_at(const PixelView& view, int64_t index) {
+  if (index < 0 || static_cast<uint64_t>(index) >= view.size()) return nullptr;
+  return view.pixels + index;
+}
+
+// What a member does with a special code (1, 2, 3).
+enum class Special { skip, shade, colour };
+
+// The per-code behaviour of the plain and masked members.
+template <Special kOne, Special kTwo, Special kThree, bool kRemap, bool kMasked>
+struct CodeRule {
+  const PixelView& view;
+  const MaskCursor* mask;
+  const uint8_t* shade;
+  const uint8_t* remap;
+  uint8_t colour;
+
+  bool covered(int row, int column) const {
+    if constexpr (!kMasked) {
+      return false;
+    } else {
+      const int bit = mask->bit + column;
+      const uint64_t byte = mask->byte + static_cast<uint64_t>(row) * static_cast<uint64_t>(mask->stride) +
+                            static_cast<uint64_t>(bit >> 3);
+      if (byte >= mask->mask.size()) return false;
+      return (mask->mask[byte] & (0x80 >> (bit & 7))) != 0;
+    }
+  }
+
+  template <Special kWhat>
+  void special(uint8_t* pixel) const {
+    if constexpr (kWhat == Special::shade) {
+      *pixel = shade[*pixel];
+    } else if constexpr (kWhat == Special::colour) {
+      *pixel = colour;
+    }
+  }
+
+  void operator()(uint8_t code, int64_t index, int row, int column) const {
+    uint8_t* pixel = pixel_at(view, index);
+    if (pixel == nullptr || covered(row, column)) return;
+    if (code > 3) {
+      *pixel = kRemap ? remap[code] : code;
+    } else if (code == 1) {
+      special<kOne>(pixel);
+    } else if (code == 2) {
+      special<kTwo>(pixel);
+    } else {
+      special<kThree>(pixel);
+    }
+  }
+};
+
+using PlainRule = CodeRule<Special::skip, Special::skip, Special::skip, false, false>;
+using XyShadowRule = CodeRule<Special::shade, Special::shade, Special::shade, false, false>;
+using MaskedShadowRule = CodeRule<Special::shade, Special::shade, Special::skip, false, true>;
+using MaskedRemapRule = CodeRule<Special::skip, Special::skip, Special::skip, true, true>;
+using MaskedOutlineRule = CodeRule<Special::shade, Special::colour, Special::colour, false, true>;
+using MaskedOutlineRemapRule = CodeRule<Special::skip, Special::colour, Special::colour, true, true>;
+
+inline uint8_t cube_at(const ColourSpace& colours, int r, int g, int b) {
+  return colours.cube[(r & 63) * 4096 + (g & 63) * 64 + (b & 63)];
+}
+
+}  // namespace
+
+void draw_rle(const PixelView& view, RleStream stream, int64_t offset) {
+  PlainRule rule{view, nullptr, nullptr, nullptr, 0};
+  walk_plain(stream, offset, view.pitch, rule);
+}
+
+void draw_rle_blend(const PixelView& view, RleStream stream, int64_t offset, std::span<const uint8_t> under,
+                    std::span<const uint8_t, 65536> table) {
+  auto rule = [&](uint8_t code, int64_t index, int, int) {
+    uint8_t* pixel = pixel_at(view, index);
+    if (pixel == nullptr || static_cast<uint64_t>(index) >= under.size() || code < 4) return;
+    *pixel = table[under[static_cast<size_t>(index)] * 256 + code];
+  };
+  walk_plain(stream, offset, view.pitch, rule);
+}
+
+void draw_rle_masked_shadow(const PixelView& view, RleStream stream, int64_t offset, const MaskCursor& mask,
+                            const uint8_t* shade) {
+  MaskedShadowRule rule{view, &mask, shade, nullptr, 0};
+  walk_plain(stream, offset, view.pitch, rule);
+}
+
+void draw_rle_masked_remap(const PixelView& view, RleStream stream, int64_t offset, const MaskCursor& mask,
+                           const uint8_t* remap) {
+  MaskedRemapRule rule{view, &mask, nullptr, remap, 0};
+  walk_plain(stream, offset, view.pitch, rule);
+}
+
+void draw_rle_masked_outline(const PixelView& view, RleStream stream, int64_t offset, const MaskCursor& mask,
+                             const uint8_t* shade, uint8_t colour) {
+  MaskedOutlineRule rule{view, &mask, shade, nullptr, colour};
+  walk_plain(stream, offset, view.pitch, rule);
+}
+
+void draw_rle_masked_outline_remap(const PixelView& view, RleStream stream, int64_t offset,
+                                   const MaskCursor& mask, uint8_t colour, const uint8_t* remap) {
+  MaskedOutlineRemapRule rule{view, &mask, nullptr, remap, colour};
+  walk_plain(stream, offset, view.pitch, rule);
+}
+
+void draw_rle_masked_shadow_clipped(const PixelView& view, RleStream stream, int64_t offset,
+                                    const MaskCursor& mask, const RleClip& clip, const uint8_t* shade) {
+  MaskedShadowRule rule{view, &mask, shade, nullptr, 0};
+  walk_clipped(stream, offset, clip, rule);
+}
+
+void draw_rle_masked_remap_clipped(const PixelView& view, RleStream stream, int64_t offset,
+                                   const MaskCursor& mask, const RleClip& clip, const uint8_t* remap) {
+  MaskedRemapRule rule{view, &mask, nullptr, remap, 0};
+  walk_clipped(stream, offset, clip, rule);
+}
+
+void draw_rle_masked_outline_clipped(const PixelView& view, RleStream stream, int64_t offset,
+                                     const MaskCursor& mask, const RleClip& clip, const uint8_t* shade,
+                                     uint8_t colour) {
+  MaskedOutlineRule rule{view, &mask, shade, nullptr, colour};
+  walk_clipped(stream, offset, clip, rule);
+}
+
+void draw_rle_masked_outline_remap_clipped(const PixelView& view, RleStream stream, int64_t offset,
+                                           const MaskCursor& mask, const RleClip& clip, uint8_t colour,
+                                           const uint8_t* remap) {
+  MaskedOutlineRemapRule rule{view, &mask, nullptr, remap, colour};
+  walk_clipped(stream, offset, clip, rule);
+}
+
+void draw_rle_clipped(const PixelView& view, RleStream stream, int64_t offset, const RleClip& clip) {
+  PlainRule rule{view, nullptr, nullptr, nullptr, 0};
+  walk_clipped(stream, offset, clip, rule);
+}
+
+void draw_rle_xy_shadow(const PixelView& view, RleStream stream, int x, int y, const uint8_t* shade) {
+  XyShadowRule rule{view, nullptr, shade, nullptr, 0};
+  walk_plain(stream, static_cast<int64_t>(y) * view.pitch + x, view.pitch, rule);
+}
+
+void draw_rle_shadow_from(const PixelView& view, RleStream stream, int64_t offset,
+                          std::span<const uint8_t> under, const ColourSpace& colours) {
+  constexpr int64_t SCREEN_BYTES = 640 * 480;
+  auto rule = [&](uint8_t code, int64_t index, int, int) {
+    if (code < 4 || index >= SCREEN_BYTES || static_cast<uint64_t>(index) >= under.size()) return;
+    uint8_t* pixel = pixel_at(view, index);
+    if (pixel == nullptr) return;
+    const uint8_t saved = under[static_cast<size_t>(index)];
+    const int r = std::max(0, colours.red[saved] - 20);
+    const int g = std::max(0, colours.green[saved] - 20);
+    const int b = std::max(0, colours.blue[saved] - 20);
+    *pixel = cube_at(colours, r, g, b);
+  };
+  walk_plain(stream, offset, view.pitch, rule);
+}
+
+void draw_rle_tinted(const PixelView& view, RleStream stream, int64_t offset, const TintParameters& tint,
+                     const ColourSpace& colours) {
+  auto blend = [&](int destination, int source, int delta) {
+    // The shift is arithmetic, as the blend of a darker sprite over a lighter ground needs.
+    return std::clamp(destination + (((source - destination) * tint.alpha) >> 7) + delta, 0, 63);
+  };
+  auto rule = [&](uint8_t code, int64_t index, int row, int column) {
+    if (code < 4) return;
+    uint8_t* pixel = pixel_at(view, index);
+    if (pixel == nullptr) return;
+    if (!tint.ignore_mask) {
+      const int64_t bit = tint.mask_index + static_cast<int64_t>(row) * tint.mask_row_bits + column;
+      // Outside the mask nothing covers the picture.
+      if (bit >= 0 && static_cast<uint64_t>(bit >> 3) < tint.mask.size() &&
+          (tint.mask[static_cast<size_t>(bit >> 3)] & (0x80 >> (bit & 7))) != 0) {
+        return;
+      }
+    }
+    const uint8_t under = *pixel;
+    *pixel = cube_at(colours, blend(colours.red[under], colours.red[code], tint.red_delta),
+                     blend(colours.green[under], colours.green[code], tint.green_delta),
+                     blend(colours.blue[under], colours.blue[code], tint.blue_delta));
+  };
+  walk_plain(stream, offset, view.pitch, rule);
+}
+
+namespace {
+
+// Copies rows of a raw bitmap, keyed (index 0 transparent) or not; rows or pixels that would
+// fall outside the source or the destination are left out.
+template <bool kKeyed>
+void copy_rows(const PixelView& view, std::span<const uint8_t> source, int64_t offset, int width, int height,
+               int stride) {
+  if (width <= 0 || height <= 0) return;
+  for (int row = 0; row < height; ++row) {
+    const uint64_t from = static_cast<uint64_t>(row) * static_cast<uint64_t>(stride);
+    if (stride < 0 || from + static_cast<uint64_t>(width) > source.size()) return;
+    const int64_t to = offset + static_cast<int64_t>(row) * view.pitch;
+    const uint8_t* in = source.data() + from;
+    if (to >= 0 && static_cast<uint64_t>(to + width) <= view.size()) {
+      uint8_t* out = view.pixels + to;
+      if constexpr (kKeyed) {
+        for (int i = 0; i < width; ++i) {
+          if (in[i] != 0) out[i] = in[i];
+        }
+      } else {
+        std::memcpy(out, in, static_cast<size_t>(width));
+      }
+    } else {
+      for (int i = 0; i < width; ++i) {
+        uint8_t* out = pixel_at(view, to + i);
+        if (out != nullptr && (!kKeyed || in[i] != 0)) *out = in[i];
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void copy_buffer_to_back_buffer(const PixelView& view, std::span<const uint8_t> source, int64_t offset,
+                                int width, int height, int stride) {
+  copy_rows<false>(view, source, offset, width, height, stride);
+}
+
+void draw_raw_keyed(const PixelView& view, std::span<const uint8_t> source, int64_t offset, int width,
+                    int height) {
+  copy_rows<true>(view, source, offset, width, height, width);
+}
+
+void draw_raw_keyed_stride(const PixelView& view, std::span<const uint8_t> source, int64_t offset, int width,
+                           int height, int stride) {
+  copy_rows<true>(view, source, offset, width, height, stride);
+}
