@@ -1,3 +1,8 @@
 #include "story/game_flow.h"
 
+int32_t game_state = STATE_RUNNING;
+uint8_t current_step = 0;
+int16_t resumed_from_save = 0;
+int16_t opening_skipped = 0;
+int16_t options_file_missing = 0;
 int32_t exit_key_mode = 0;

@@ -3,4 +3,4 @@
 uint8_t music_off = 0;
 uint8_t effects_off = 0;
 int16_t brightness = 0;
-int16_t walked_battle_moves = 1;
+int16_t unit_walk_animation = 1;

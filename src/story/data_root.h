@@ -1,0 +1,13 @@
+#pragma once
+// The data root: a folder prefix read from "talvorn.ini" that map and movie names are appended
+// to. Empty (the current folder) when the file is missing.
+
+inline constexpr int DATA_PATH_SIZE = 80;
+
+extern char data_root[DATA_PATH_SIZE];  // empty, or a prefix ending in a backslash
+extern char data_path[DATA_PATH_SIZE];  // the last name built by make_data_path
+
+// Zeroes data_root and reads the first 3 bytes of "talvorn.ini" into it (nothing when missing).
+void read_data_root();
+// data_path = data_root followed by the name (cut to fit its 80 bytes); returns data_path.
+const char* make_data_path(const char* name);

@@ -1,0 +1,51 @@
+#pragma once
+// The files about the player's preferences and progress: the options file "talvorn.opt", the
+// setup file "talvorn.set" (the party of a new game) and the heads of the six save slots.
+// All are raw little-endian layouts without magic or checksum.
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+inline constexpr const char* OPTIONS_FILE = "talvorn.opt";
+inline constexpr const char* SETUP_FILE = "talvorn.set";
+inline constexpr size_t OPTIONS_FILE_SIZE = 6;
+inline constexpr int SAVE_SLOTS = 6;
+
+#pragma pack(push, 1)
+struct SaveHeader {
+  uint8_t step;      // current_step when the save was made
+  char caption[10];  // the town's name, or "BATTLE", zero-padded
+  int32_t month;     // of the game clock, counted from 0
+  int32_t day;
+  int32_t hour;
+  int32_t minute;
+};
+#pragma pack(pop)
+static_assert(sizeof(SaveHeader) == 27);
+
+extern const char* const save_slot_files[SAVE_SLOTS];  // "talvorn1.sav" .. "talvorn6.sav"
+extern uint8_t save_slot_exists[SAVE_SLOTS];           // 1 when the slot file opened at the last scan
+extern SaveHeader save_headers[SAVE_SLOTS];            // meaningful where save_slot_exists is 1
+
+// The six options bytes of the current option globals: music_off, effects_off, brightness,
+// unit_walk_animation.
+std::vector<uint8_t> encode_options();
+// 1 when "talvorn.opt" was read into the option globals; 0 when it does not open or is shorter
+// than its six bytes (reported; the globals keep their values then).
+int read_options();
+// Writes "talvorn.opt" through a temporary file renamed over the old one, so a failed write
+// keeps the old file. 1 when the new file is in place, else 0 (reported).
+int write_options();
+
+// Reads the party of a new game from "talvorn.set" into the party tables. A missing or short
+// file is reported and leaves every table as it was. true when the tables were replaced.
+bool read_new_game_party();
+
+// Scans the six slot files: opens each, marks whether it exists and reads its head (a file
+// shorter than a head leaves the missing bytes zero).
+void read_save_headers();
+// A head for a save made now: the step, the caption (at most 10 bytes, zero-padded) and the
+// month, day, hour and minute of the broken-down game time given (clock_tm after update_clock).
+SaveHeader make_save_header(uint8_t step, const char* caption, const std::tm& game_time);
