@@ -8,7 +8,6 @@
 
 inline constexpr int BAG_ENTRIES = 30;
 
-#pragma pack(push, 1)
 struct BagEntry {
   uint8_t id;  // into item_table or equipment_table; EMPTY_BAG_ID when unused
   uint8_t count;
@@ -18,7 +17,6 @@ struct BagEntry {
 struct EquipmentBonus {
   int16_t ap, dp, ma, md;
 };
-#pragma pack(pop)
 
 static_assert(sizeof(BagEntry) == 2);
 static_assert(sizeof(EquipmentBonus) == 8);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "data/unaligned.h"
+
 inline constexpr int CHARACTER_ROWS = 30;
 inline constexpr int HERO_ROWS = 10;         // rows 0..9: the named heroes
 inline constexpr int FIRST_SUMMON_ROW = 20;  // rows 20..29: clones and summons ("empty" when free)
@@ -32,7 +34,7 @@ enum Condition : uint8_t {
   CONDITION_SUMMON = 4,
 };
 
-#pragma pack(push, 1)
+// Laid out as the files hold it; every field lies at an offset its type allows.
 struct CharacterRecord {
   char name[30];  // zero-terminated (Johab in the Korean edition)
   char class_titles[CLASS_RANKS][30];
@@ -42,13 +44,12 @@ struct CharacterRecord {
   uint8_t lv, it, sp, pw, sw;
   uint8_t equipment[7];  // by EquipmentSlot; NO_EQUIPMENT when empty
   int16_t ap, dp, max_hp, hp, mp, max_mp, ma, md;
-  uint32_t ex;
-  uint32_t level_mark;  // ex / 1500 at the last level-up
+  u32_le ex;
+  u32_le level_mark;  // ex / 1500 at the last level-up
   uint8_t magic_ids[20];
   uint8_t special_ids[5];
   uint8_t condition;  // a Condition
 };
-#pragma pack(pop)
 
 static_assert(sizeof(CharacterRecord) == 264);
 static_assert(offsetof(CharacterRecord, class_rank) == 180);

@@ -7,12 +7,10 @@
 
 inline constexpr int TOWN_STATE_ENTRIES = 20;  // one per town record; the twentieth is spare
 
-#pragma pack(push, 1)
 struct TownState {
   uint8_t rule;  // 1..6: how the party leaves the town
   uint8_t flag;
 };
-#pragma pack(pop)
 static_assert(sizeof(TownState) == 2);
 
 using TownStateTable = std::array<TownState, TOWN_STATE_ENTRIES>;

@@ -1,10 +1,6 @@
 #include "story/party_block.h"
 
-#include <bit>
 #include <cstring>
-
-// The block is written as it lies in memory, which is the little-endian file order.
-static_assert(std::endian::native == std::endian::little);
 
 PartyBlock initial_party_block() {
   PartyBlock block;

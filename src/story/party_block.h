@@ -12,7 +12,6 @@
 #include "data/character_table.h"
 #include "data/town_state.h"
 
-#pragma pack(push, 1)
 struct PartyBlock {
   CharacterTable characters;
   TownStateTable towns;
@@ -21,9 +20,8 @@ struct PartyBlock {
   uint8_t item_bag_count;
   uint8_t equipment_bag_count;
   EquipmentBonusTable bonuses;
-  uint32_t money;
+  u32_le money;
 };
-#pragma pack(pop)
 
 static_assert(sizeof(PartyBlock) == 8326);
 static_assert(offsetof(PartyBlock, towns) == 7920);

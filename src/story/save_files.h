@@ -8,22 +8,23 @@
 #include <ctime>
 #include <vector>
 
+#include "data/unaligned.h"
+
 inline constexpr const char* OPTIONS_FILE = "talvorn.opt";
 inline constexpr const char* SETUP_FILE = "talvorn.set";
 inline constexpr size_t OPTIONS_FILE_SIZE = 6;
 inline constexpr int SAVE_SLOTS = 6;
 
-#pragma pack(push, 1)
 struct SaveHeader {
   uint8_t step;      // current_step when the save was made
   char caption[10];  // the town's name, or "BATTLE", zero-padded
-  int32_t month;     // of the game clock, counted from 0
-  int32_t day;
-  int32_t hour;
-  int32_t minute;
+  i32_le month;      // of the game clock, counted from 0
+  i32_le day;
+  i32_le hour;
+  i32_le minute;
 };
-#pragma pack(pop)
 static_assert(sizeof(SaveHeader) == 27);
+static_assert(offsetof(SaveHeader, month) == 11 && offsetof(SaveHeader, minute) == 23);
 
 extern const char* const save_slot_files[SAVE_SLOTS];  // "talvorn1.sav" .. "talvorn6.sav"
 extern uint8_t save_slot_exists[SAVE_SLOTS];           // 1 when the slot file opened at the last scan

@@ -5,13 +5,11 @@
 
 enum StepKind : uint8_t { STEP_EVENT = 0, STEP_TOWN = 1, STEP_BATTLE = 2 };
 
-#pragma pack(push, 1)
 struct ScenarioStep {
   uint8_t kind;   // a StepKind
   uint8_t index;  // event 0..50, town record 0..18, or battle 1..28 (its stage file)
   uint8_t flag;   // 1: the Korean edition offers a save before this step
 };
-#pragma pack(pop)
 static_assert(sizeof(ScenarioStep) == 3);
 
 inline constexpr int SCENARIO_STEPS = 98;

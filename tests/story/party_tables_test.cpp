@@ -144,6 +144,18 @@ TEST(CharacterTable, TheLiveTableStartsAsTheCompiledInOne) {
   EXPECT_EQ(0, std::memcmp(&character_table, &initial_character_table, sizeof(CharacterTable)));
 }
 
+TEST(Unaligned, HoldsItsNumberAsLittleEndianBytes) {
+  u32_le ex = 1499;
+  ex += 1502;
+  EXPECT_EQ(uint32_t(ex), 3001u);
+  EXPECT_EQ(std::vector<int>(ex.bytes, ex.bytes + 4), std::vector<int>({0xB9, 0x0B, 0, 0}));
+  i32_le month = -1;
+  EXPECT_EQ(int32_t(month), -1);
+  EXPECT_EQ(month.bytes[3], 0xFF);
+  month -= 1;
+  EXPECT_EQ(int32_t(month), -2);
+}
+
 TEST(Bags, TheCompiledInBagsHoldPowderAndLemonsAndNoEquipment) {
   EXPECT_EQ(initial_item_bag_count, 2);
   EXPECT_EQ(initial_item_bag[0].id, ITEM_POWDER);
