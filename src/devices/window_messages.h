@@ -31,5 +31,6 @@ void query_surface_pitch();
 void clear_screen();
 // Fades out, then clear_screen: the common way a screen ends.
 void fade_out_and_clear();
-// Shows the text in a box captioned with the game's name, destroys the window; returns 0.
+// Shows the text in a box captioned with the game's name, destroys the window and ends the
+// program with exit code 1 (the work buffer went with the window); it does not return.
 int fatal_message_box(platform::WindowHandle window, const char* text);

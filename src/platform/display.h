@@ -4,9 +4,10 @@
 // off-screen surfaces, and a hardware palette that is separate from the game's own entries.
 //
 // Pacing: flip waits for the next tick of a fixed 60 Hz clock (not the monitor's refresh),
-// then scans the new front buffer out. A palette change shows at the next scan-out and costs
-// one tick of its own, unless a flip is pending with it. Headless: every scan-out advances
-// the virtual clock by one tick and can record the frame.
+// then scans the new front buffer out. A palette change (8-bit chain) waits for the next tick
+// and scans the front buffer out again in the new colours, so each step of a fade costs one
+// tick and shows. Headless: every scan-out advances the virtual clock to the next tick and
+// records the frame.
 
 #include <cstdint>
 #include <span>
@@ -76,8 +77,8 @@ void display_restore_desktop();
 DisplayResult display_create_flip_chain(int buffer_count);
 // Releases the flip chain (both pointers become invalid).
 void display_release_flip_chain();
-Surface* display_primary();          // nullptr when no chain exists
-Surface* display_back_buffer();      // the first back buffer, nullptr when none
+Surface* display_primary();      // nullptr when no chain exists
+Surface* display_back_buffer();  // the first back buffer, nullptr when none
 int display_buffer_count();
 
 // Flips: the primary's memory and the back buffers' rotate by one, then waits for the next
@@ -90,15 +91,17 @@ DisplayResult display_set_palette(int first, int count, const PaletteColour* col
 // The hardware palette as it is now (256 entries).
 std::span<const PaletteColour, 256> display_hardware_palette();
 
-// Tests: the next palette set or flip finds the primary (and back buffer) lost.
-void display_force_surface_loss();
+// Tests: the next `times` palette sets or flips find the primary and the back buffers lost
+// (each marks them lost again, so a restore in between does not help).
+void display_force_surface_loss(int times = 1);
 
 // Recorded frames and counts (headless always; SDL when TALV_CAPTURE is set).
 struct CapturedFrame {
-  uint64_t present_index;            // 1 for the first present
-  int bits_per_pixel;
-  std::vector<uint8_t> pixels;       // 640 x 480 bytes (8 bits) or 640 x 480 x 2 (RGB565)
+  uint64_t present_index = 0;  // presents done when it was scanned out (1: the first)
+  int bits_per_pixel = 0;
+  std::vector<uint8_t> pixels;         // 640 x 480 bytes (8 bits) or 640 x 480 x 2 (RGB565)
   std::vector<PaletteColour> palette;  // the hardware palette at scan-out (8 bits only)
+  uint64_t scan_out_index = 0;         // 1 for the first scan-out (presents and palette steps)
 };
 uint64_t display_present_count();
 uint64_t display_palette_change_count();

@@ -5,7 +5,8 @@
 //   <when> <event> [arguments]
 //
 // <when> is an absolute frame number (the event is delivered once that many frames have been
-// presented) or +N, N frames after the previous line's frame.
+// shown) or +N, N frames after the previous line's frame. A frame is one tick of the display's
+// 60 Hz clock: every present takes one, and so does every palette step of a fade.
 //
 //   move X Y            the pointer moves to (X, Y) of the 640 x 480 screen
 //   ldown / lup         left button press / release (at the pointer)
@@ -20,7 +21,9 @@
 //
 // While the game polls without presenting, virtual time still moves, and jumps to the next
 // event when one waits. Once the script is exhausted the run goes on for the configured idle
-// frames and then fails with "input script exhausted" and the last frame.
+// frames (TALV_MAX_IDLE_FRAMES) and then fails with "input script exhausted", exit code 3, and
+// the last frame written as exhausted.png into the capture folder when there is one. A script
+// that cannot be read or parsed ends the run at once with exit code 2.
 
 #include <cstdint>
 #include <string>
@@ -28,7 +31,18 @@
 
 namespace platform {
 
-enum class ScriptAction { move, left_down, left_up, right_down, right_up, key_down, key_up, alt_f4, focus_lost, focus_gained };
+enum class ScriptAction {
+  move,
+  left_down,
+  left_up,
+  right_down,
+  right_up,
+  key_down,
+  key_up,
+  alt_f4,
+  focus_lost,
+  focus_gained
+};
 
 struct ScriptEvent {
   uint64_t frame;

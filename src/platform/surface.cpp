@@ -1,12 +1,14 @@
-#include "platform/display.h"
-
 #include <cstring>
 #include <utility>
+
+#include "platform/display.h"
 
 namespace platform {
 
 Surface::Surface(int width, int height, int bits_per_pixel)
-    : width_(width), height_(height), bits_(bits_per_pixel),
+    : width_(width),
+      height_(height),
+      bits_(bits_per_pixel),
       pixels_(static_cast<size_t>(width) * height * (bits_per_pixel / 8), 0) {}
 
 uint8_t* Surface::lock() { return lost_ ? nullptr : pixels_.data(); }

@@ -16,27 +16,32 @@ namespace platform {
 
 enum class MessageId : uint32_t {
   none = 0,
-  create,         // sent synchronously by create_window, before it returns
-  destroy,        // sent synchronously by destroy_window
+  create,   // sent synchronously by create_window, before it returns
+  destroy,  // sent synchronously by destroy_window
   set_focus,
   kill_focus,
-  sys_key_down,   // wparam: key code (only KEY_F4 with Alt is delivered)
-  sys_command,    // wparam: SYS_CLOSE, or another command
-  mouse_move,     // lparam: x | y << 16
+  sys_key_down,  // wparam: key code (only KEY_F4 with Alt is delivered)
+  sys_command,   // wparam: SYS_CLOSE, or another command
+  mouse_move,    // lparam: x | y << 16
   left_down,
   left_up,
   right_down,
   right_up,
   set_cursor,
   ime_notify,
-  cd_notify,      // wparam: notify code (see cd_audio.h), lparam: device id
-  quit,           // get_message returns false for it
+  cd_notify,  // wparam: notify code (see cd_audio.h), lparam: device id
+  quit,       // get_message returns false for it
 };
 
 inline constexpr uintptr_t SYS_CLOSE = 0xF060;
 
-// Key codes of the keys the game polls; the values are the usual virtual-key numbers.
+// Key codes of the keys the game polls; the values are the usual virtual-key numbers. They
+// live in a namespace of their own so that the game's ::is_key_down(platform::KEY_F1) does not
+// find platform::is_key_down by argument lookup; platform::KEY_F1 names them as usual.
+namespace keys {
 enum Key : int {
+  KEY_LBUTTON = 0x01,  // the mouse buttons, held or not, as the movie players poll them
+  KEY_RBUTTON = 0x02,
   KEY_BACK = 0x08,
   KEY_TAB = 0x09,
   KEY_RETURN = 0x0D,
@@ -63,6 +68,8 @@ enum Key : int {
   KEY_F12,
   // Letters and digits are their ASCII upper-case codes ('A' .. 'Z', '0' .. '9').
 };
+}  // namespace keys
+using namespace keys;
 
 using WindowHandle = uintptr_t;  // 0: no window
 using WindowProc = intptr_t (*)(WindowHandle window, MessageId id, uintptr_t wparam, intptr_t lparam);
@@ -74,7 +81,9 @@ struct Message {
   intptr_t lparam = 0;
 };
 
-inline intptr_t make_mouse_lparam(int x, int y) { return static_cast<intptr_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16)); }
+inline intptr_t make_mouse_lparam(int x, int y) {
+  return static_cast<intptr_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16));
+}
 inline int16_t mouse_lparam_x(intptr_t lparam) { return static_cast<int16_t>(lparam & 0xFFFF); }
 inline int16_t mouse_lparam_y(intptr_t lparam) { return static_cast<int16_t>((lparam >> 16) & 0xFFFF); }
 

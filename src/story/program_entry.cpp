@@ -1,4 +1,7 @@
 #include "story/program_entry.h"
 
-// The start-up of the game comes with the story driver; until then the program does nothing.
-int WinMain() { return 0; }
+#include "devices/test_pattern.h"
+
+// The start-up of the game comes with the story driver; until then the program shows the
+// display's test pattern.
+int WinMain() { run_test_pattern(); }

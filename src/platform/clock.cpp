@@ -1,0 +1,77 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/internal.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+uint64_t virtual_ns = 0;
+const SteadyClock::time_point program_start = SteadyClock::now();
+
+uint64_t steady_ns() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - program_start).count());
+}
+
+}  // namespace
+
+namespace internal {
+
+uint64_t now_ns() { return headless() ? virtual_ns : steady_ns(); }
+
+void advance_virtual_ns(uint64_t ns) { virtual_ns += ns; }
+
+void advance_virtual_to_tick(uint64_t tick) {
+  uint64_t start = tick_start_ns(tick);
+  if (start > virtual_ns) virtual_ns = start;
+}
+
+uint64_t wait_next_tick() {
+  uint64_t next = tick_of_ns(now_ns()) + 1;
+  if (headless()) {
+    virtual_ns = tick_start_ns(next);
+    return next;
+  }
+  // Sleep most of the way, then spin the last stretch: the sleep's wake-up is too coarse
+  // for an even 60 Hz.
+  uint64_t deadline = tick_start_ns(next);
+  for (;;) {
+    uint64_t now = steady_ns();
+    if (now >= deadline) break;
+    uint64_t left = deadline - now;
+    if (left > 2000000) {
+      std::this_thread::sleep_for(std::chrono::nanoseconds(left - 1500000));
+    } else {
+      std::this_thread::yield();
+    }
+  }
+  return next;
+}
+
+void reset_clock() { virtual_ns = 0; }
+
+}  // namespace internal
+
+int64_t calendar_seconds() {
+  if (headless()) return settings().epoch_seconds + static_cast<int64_t>(virtual_ns / 1000000000ull);
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+uint32_t ticks_ms() { return static_cast<uint32_t>(internal::now_ns() / 1000000ull); }
+
+void sleep_ms(uint32_t ms) {
+  if (headless()) {
+    virtual_ns += static_cast<uint64_t>(ms) * 1000000ull;
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "support/headless_platform.h"
+
+namespace {
+
+using platform::ScriptAction;
+using platform::ScriptEvent;
+
+TEST(InputScript, ParsesEveryEventKind) {
+  const char* text =
+      "# a comment\n"
+      "0 move 10 20\n"
+      "+5 click 639 479   # after a move\n"
+      "10 key esc down\n"
+      "10 key F12 up\n"
+      "12 press A 4\n"
+      "20 altf4\n"
+      "21 focus lost\n"
+      "+1 focus gained\n"
+      "30 rclick 0 0\n"
+      "40 ldown\n"
+      "41 lup\n";
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(platform::parse_input_script(text, &events, &error)) << error;
+  struct Expected {
+    uint64_t frame;
+    ScriptAction action;
+  } expected[] = {
+      {0, ScriptAction::move},        {5, ScriptAction::move},          {5, ScriptAction::left_down},
+      {7, ScriptAction::left_up},     {10, ScriptAction::key_down},     {10, ScriptAction::key_up},
+      {12, ScriptAction::key_down},   {16, ScriptAction::key_up},       {20, ScriptAction::alt_f4},
+      {21, ScriptAction::focus_lost}, {22, ScriptAction::focus_gained}, {30, ScriptAction::move},
+      {30, ScriptAction::right_down}, {32, ScriptAction::right_up},     {40, ScriptAction::left_down},
+      {41, ScriptAction::left_up}};
+  ASSERT_EQ(events.size(), std::size(expected));
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].frame, expected[i].frame) << i;
+    EXPECT_EQ(events[i].action, expected[i].action) << i;
+  }
+  EXPECT_EQ(events[1].x, 639);
+  EXPECT_EQ(events[4].key, platform::KEY_ESCAPE);
+  EXPECT_EQ(events[5].key, platform::KEY_F12);
+  EXPECT_EQ(events[6].key, 'A');
+}
+
+TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"0 move 10\n", "line 1: move needs X"},      {"\n0 move 640 0\n", "line 2: move needs X"},
+      {"x move 1 1\n", "line 1: bad frame"},        {"10 ldown\n5 lup\n", "line 2: frames must not go back"},
+      {"0 key F13 down\n", "line 1: unknown key"},  {"0 key A sideways\n", "line 1: key needs down or up"},
+      {"0 jump\n", "line 1: unknown event"},        {"0\n", "line 1: an event needs"},
+      {"0 press A 0\n", "line 1: bad frame count"}, {"0 focus maybe\n", "line 1: focus needs"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    EXPECT_FALSE(platform::parse_input_script(c.text, &events, &error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
+  }
+}
+
+intptr_t plain_proc(platform::WindowHandle w, platform::MessageId id, uintptr_t wp, intptr_t lp) {
+  return platform::default_window_proc(w, id, wp, lp);
+}
+
+class ScriptDelivery : public test::HeadlessTest {
+ protected:
+  void SetUp() override {
+    test::HeadlessTest::SetUp();
+    window = platform::create_window("Talvorn", plain_proc);
+    platform::display_set_exclusive(window);
+    platform::display_set_mode(640, 480, 8);
+    platform::display_create_flip_chain(2);
+  }
+  static void set_max_idle_frames(int frames) {
+    platform::Settings s = platform::settings();
+    s.max_idle_frames = frames;
+    platform::configure(s);
+  }
+  platform::WindowHandle window = 0;
+};
+
+TEST_F(ScriptDelivery, EventsArriveOnceTheirFrameIsPresented) {
+  test::run_script("3 key SPACE down\n");
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_FALSE(platform::is_key_down(platform::KEY_SPACE)) << frame;
+    platform::display_flip();
+  }
+  EXPECT_TRUE(platform::is_key_down(platform::KEY_SPACE));
+}
+
+TEST_F(ScriptDelivery, WaitingWithoutPresentingStillReachesTheNextInput) {
+  test::run_script("600 key F1 down\n");
+  int polls = 0;
+  while (!platform::is_key_down(platform::KEY_F1)) ++polls;
+  EXPECT_LT(polls, 1000) << "time jumped to the scripted key";
+  EXPECT_GE(platform::ticks_ms(), 10000u);
+  EXPECT_EQ(platform::display_present_count(), 0u);
+}
+
+TEST_F(ScriptDelivery, PollingWithoutPresentingMovesTheClock) {
+  uint32_t start = platform::ticks_ms();
+  while (platform::ticks_ms() - start < 5000) platform::peek_message();
+  SUCCEED() << "a timed wait without presents ends";
+}
+
+TEST_F(ScriptDelivery, AnExhaustedScriptFailsTheRunInsteadOfHanging) {
+  set_max_idle_frames(120);
+  test::run_script("10 move 5 5\n");
+  try {
+    for (;;) platform::is_key_down(platform::KEY_F1);
+    FAIL() << "the wait never ends";
+  } catch (const platform::ProgramExit& e) {
+    EXPECT_EQ(e.code, 3);
+  }
+  EXPECT_GE(platform::ticks_ms(), 2000u);
+}
+
+TEST_F(ScriptDelivery, AnExhaustedScriptAlsoEndsARunThatPresents) {
+  set_max_idle_frames(50);
+  test::run_script("");
+  int frames = 0;
+  try {
+    for (;; ++frames) platform::display_flip();
+  } catch (const platform::ProgramExit& e) {
+    EXPECT_EQ(e.code, 3);
+  }
+  EXPECT_EQ(frames, 49);
+}
+
+}  // namespace
