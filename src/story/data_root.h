@@ -3,6 +3,7 @@
 // to. Empty (the current folder) when the file is missing.
 
 inline constexpr int DATA_PATH_SIZE = 80;
+inline constexpr int DATA_ROOT_SIZE = DATA_PATH_SIZE;
 
 extern char data_root[DATA_PATH_SIZE];  // empty, or a prefix ending in a backslash
 extern char data_path[DATA_PATH_SIZE];  // the last name built by make_data_path

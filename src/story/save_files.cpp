@@ -1,12 +1,12 @@
 #include "story/save_files.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/file_layer.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "story/options.h"
 #include "story/party_block.h"
 
@@ -16,16 +16,6 @@ uint8_t save_slot_exists[SAVE_SLOTS] = {};
 SaveHeader save_headers[SAVE_SLOTS] = {};
 
 namespace {
-
-// Problems with these files are not shown to the player (as in the game); they go to the log.
-void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void report(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fputc('\n', stderr);
-}
 
 // Reads at most limit bytes from the start of a file; *opened tells whether it opened at all.
 std::vector<uint8_t> read_file_head(const char* name, size_t limit, bool* opened) {
@@ -63,7 +53,7 @@ int read_options() {
   std::vector<uint8_t> bytes = read_file_head(OPTIONS_FILE, OPTIONS_FILE_SIZE, &opened);
   if (!opened) return 0;
   if (bytes.size() < OPTIONS_FILE_SIZE) {
-    report("%s holds %zu of its %zu bytes; the options stay as they are", OPTIONS_FILE, bytes.size(),
+    platform::log("%s holds %zu of its %zu bytes; the options stay as they are", OPTIONS_FILE, bytes.size(),
            OPTIONS_FILE_SIZE);
     return 0;
   }
@@ -81,7 +71,7 @@ int write_options() {
   const std::vector<uint8_t> bytes = encode_options();
   FileHandle file = file_open(temporary.c_str(), "wb");
   if (file == 0) {
-    report("cannot create %s; %s is not written", temporary.c_str(), OPTIONS_FILE);
+    platform::log("cannot create %s; %s is not written", temporary.c_str(), OPTIONS_FILE);
     return 0;
   }
   const int written = file_write(bytes.data(), 1, bytes.size(), file);
@@ -89,7 +79,7 @@ int write_options() {
   auto from = platform::resolve_write_path(temporary.c_str());
   auto to = platform::resolve_write_path(OPTIONS_FILE);
   if (written != 1 || !from || !to || std::rename(from->c_str(), to->c_str()) != 0) {
-    report("writing %s failed; the old file is kept", OPTIONS_FILE);
+    platform::log("writing %s failed; the old file is kept", OPTIONS_FILE);
     if (from) std::remove(from->c_str());
     return 0;
   }
@@ -102,10 +92,10 @@ bool read_new_game_party() {
   auto block = decode_party_block(bytes);
   if (!block) {
     if (opened)
-      report("%s holds %zu of its %zu bytes; the compiled-in party stays", SETUP_FILE, bytes.size(),
+      platform::log("%s holds %zu of its %zu bytes; the compiled-in party stays", SETUP_FILE, bytes.size(),
              PARTY_BLOCK_SIZE);
     else
-      report("%s does not open; the compiled-in party stays", SETUP_FILE);
+      platform::log("%s does not open; the compiled-in party stays", SETUP_FILE);
     return false;
   }
   apply_party_block(*block);

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/platform.h"
 #include "story/game_clock.h"
 #include "story/options.h"
 #include "story/party_block.h"
+#include "support/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -218,6 +220,25 @@ TEST(GameClock, IsNineHoursAheadOfUtcAcrossMonthAndYearEnds) {
               std::vector<int>({c.year, c.month, c.day, c.hour, c.minute, c.second}))
         << c.utc;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameClock, UpdateClockReadsTheCalendarAsUtcPlusNine) {
+  test::reset_headless_platform();
+  platform::Settings s = platform::settings();
+  s.epoch_seconds = 1773531000;  // 2026-03-14 23:30:00 UTC
+  platform::configure(s);
+  platform::reset_for_tests();
+  std::tm* now = update_clock();
+  ASSERT_EQ(now, clock_tm);
+  const SaveHeader header = make_save_header(5, "BATTLE", *clock_tm);
+  EXPECT_EQ(int32_t(header.day), 15);
+  EXPECT_EQ(int32_t(header.hour), 8);
+  EXPECT_EQ(int32_t(header.minute), 30);
+  test::reset_headless_platform();
 }
 
 }  // namespace
