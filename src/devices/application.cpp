@@ -189,6 +189,9 @@ int DisplayDevice::load_palette_file(const char* path) {
   for (int i = 0; i < 256; ++i) {
     for (int c = 0; c < 3; ++c) base_palette[i][c] = static_cast<uint8_t>(rgb[i * 3 + c] * 4);
     display_entries[i] = {base_palette[i][0], base_palette[i][1], base_palette[i][2], PALETTE_FLAG};
+    palette_red[i] = base_palette[i][0];
+    palette_green[i] = base_palette[i][1];
+    palette_blue[i] = base_palette[i][2];
   }
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,7 @@ struct DisplayState {
   CapturedFrame last_frame{};
   bool keep = false;
   std::vector<CapturedFrame> kept;
+  bool capture_dir_made = false;
 };
 DisplayState state;
 
@@ -64,6 +66,11 @@ void scan_out() {
   if (state.keep) state.kept.push_back(f);
   const std::string& dir = settings().capture_dir;
   if (!dir.empty()) {
+    if (!state.capture_dir_made) {
+      std::error_code ignored;
+      std::filesystem::create_directories(dir, ignored);
+      state.capture_dir_made = true;
+    }
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(f.scan_out_index));
     std::string path = dir + name;

@@ -133,8 +133,14 @@ bool sdl_open_window(const char* caption) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   const Settings& s = settings();
   Uint32 flags = s.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH * s.scale,
-                            HEIGHT * s.scale, flags);
+  int width = WIDTH * s.scale, height = HEIGHT * s.scale;
+  // Full screen takes the desktop's size even where no window manager applies the state.
+  SDL_DisplayMode desktop;
+  if (!s.windowed && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    width = desktop.w;
+    height = desktop.h;
+  }
+  window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window == nullptr) {
     log("the window cannot be created: %s", SDL_GetError());
     return false;

@@ -213,6 +213,7 @@ TEST_F(DisplayDeviceTest, PaletteFilesGiveEightBitEntriesWithoutApplyingThem) {
   EXPECT_EQ(app->display->display_entries[1].red, 3 * 4);
   EXPECT_EQ(app->display->display_entries[1].flags, 0x80);
   EXPECT_EQ(base_palette[1][2], 5 * 4);
+  EXPECT_EQ(palette_green[1], 4 * 4);
   EXPECT_EQ(platform::display_palette_change_count(), changes);
   EXPECT_EQ(app->display->load_palette_file("missing.pal"), 0);
   dir.write("short.pal", {63, 63});

@@ -1,0 +1,154 @@
+// The SDL backend for real: under a virtual X server the window shows the frames presented,
+// the same pixels that the headless backend records for them.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/display.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "support/child_process.h"
+#include "support/headless_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+intptr_t plain_proc(platform::WindowHandle w, platform::MessageId id, uintptr_t wp, intptr_t lp) {
+  return platform::default_window_proc(w, id, wp, lp);
+}
+
+// Opens the display and presents frames of a known picture: eight colour bars over a ramp, and
+// a square whose place tells the frames apart. Returns the last frame's RGB.
+std::vector<uint8_t> present_known_picture() {
+  platform::WindowHandle w = platform::create_window("Talvorn", plain_proc);
+  EXPECT_NE(w, 0u);
+  EXPECT_EQ(platform::display_set_exclusive(w), platform::DisplayResult::ok);
+  EXPECT_EQ(platform::display_set_mode(640, 480, 8), platform::DisplayResult::ok);
+  EXPECT_EQ(platform::display_create_flip_chain(2), platform::DisplayResult::ok);
+  platform::PaletteColour palette[256];
+  for (int i = 0; i < 256; ++i) {
+    palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                  static_cast<uint8_t>((i * 7) & 0xFF), 0};
+  }
+  platform::display_set_palette(0, 256, palette);
+  for (int frame = 0; frame < 12; ++frame) {
+    uint8_t* pixels = platform::display_back_buffer()->lock();
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x)
+        pixels[y * 640 + x] = static_cast<uint8_t>(y < 240 ? x / 80 * 30 : x * 255 / 639);
+    }
+    for (int y = 300; y < 340; ++y) {
+      for (int x = frame * 20; x < frame * 20 + 40; ++x) pixels[y * 640 + x] = 200;
+    }
+    platform::display_flip();
+  }
+  const platform::CapturedFrame& f = platform::display_last_frame();
+  std::vector<uint8_t> rgb;
+  for (uint8_t index : f.pixels) {
+    rgb.push_back(f.palette[index].red);
+    rgb.push_back(f.palette[index].green);
+    rgb.push_back(f.palette[index].blue);
+  }
+  return rgb;
+}
+
+uint32_t big_u32(const std::vector<uint8_t>& b, size_t at) {
+  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+int shift_of(uint32_t mask) {
+  int s = 0;
+  while (mask != 0 && (mask & 1) == 0) {
+    mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+// The RGB of an xwd screenshot in ZPixmap format of 24 or 32 bits a pixel; empty when it is not.
+std::vector<uint8_t> read_xwd(const fs::path& path, int* width, int* height) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 100) return {};
+  uint32_t header_size = big_u32(b, 0), format = big_u32(b, 8);
+  *width = static_cast<int>(big_u32(b, 16));
+  *height = static_cast<int>(big_u32(b, 20));
+  uint32_t byte_order = big_u32(b, 28), bits = big_u32(b, 44), line = big_u32(b, 48);
+  uint32_t masks[3] = {big_u32(b, 56), big_u32(b, 60), big_u32(b, 64)};
+  uint32_t colours = big_u32(b, 76);
+  size_t data = header_size + static_cast<size_t>(colours) * 12;
+  if (format != 2 || (bits != 24 && bits != 32) || data + static_cast<size_t>(line) * *height > b.size())
+    return {};
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < *height; ++y) {
+    for (int x = 0; x < *width; ++x) {
+      const uint8_t* p = &b[data + static_cast<size_t>(y) * line + static_cast<size_t>(x) * (bits / 8)];
+      uint32_t v = 0;
+      for (uint32_t i = 0; i < bits / 8; ++i) {
+        v |= byte_order == 0 ? uint32_t{p[i]} << (8 * i) : uint32_t{p[i]} << (8 * (bits / 8 - 1 - i));
+      }
+      for (uint32_t m : masks) rgb.push_back(static_cast<uint8_t>((v & m) >> shift_of(m)));
+    }
+  }
+  return rgb;
+}
+
+bool on_path(const char* tool) {
+  std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// Runs in the child under the virtual X server: the SDL window, then a screenshot of the screen.
+TEST(SdlUnderXvfb, DISABLED_ChildPresentsAndTakesAScreenshot) {
+  const char* shot = std::getenv("TALV_XVFB_SHOT");
+  ASSERT_NE(shot, nullptr);
+  platform::Settings s;
+  s.backend = platform::Backend::sdl;
+  platform::configure(s);
+  present_known_picture();
+  // The X server has the last frame once the renderer's swap went through.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::string command = std::string("xwd -root -silent -out '") + shot + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  platform::destroy_window(platform::current_window());
+}
+
+TEST(SdlUnderXvfb, TheWindowShowsWhatTheHeadlessCaptureRecords) {
+  if (!on_path("xvfb-run") || !on_path("xwd")) GTEST_SKIP() << "xvfb-run or xwd is not installed";
+  test::TempDir dir;
+  fs::path shot = dir.path() / "screen.xwd";
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  test::ChildResult r =
+      test::run_child("/usr/bin/env",
+                      {"xvfb-run", "-a", "-s", "-screen 0 640x480x24", self,
+                       "--gtest_filter=SdlUnderXvfb.DISABLED_ChildPresentsAndTakesAScreenshot",
+                       "--gtest_also_run_disabled_tests"},
+                      {"TALV_BACKEND=sdl", "TALV_XVFB_SHOT=" + shot.string(), "ASAN_OPTIONS=detect_leaks=0",
+                       "SDL_AUDIODRIVER=dummy"});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+
+  test::reset_headless_platform();
+  std::vector<uint8_t> expected = present_known_picture();
+  test::reset_headless_platform();
+
+  int width = 0, height = 0;
+  std::vector<uint8_t> screen = read_xwd(shot, &width, &height);
+  ASSERT_EQ(width, 640);
+  ASSERT_EQ(height, 480);
+  ASSERT_EQ(screen.size(), expected.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < screen.size(); ++i) differing += std::abs(screen[i] - expected[i]) > 2;
+  EXPECT_EQ(differing, 0u) << "components that differ between the X screen and the capture";
+  EXPECT_EQ(screen[(310 * 640 + 11 * 20 + 5) * 3], 200) << "the last frame's square is on the screen";
+}
+
+}  // namespace
