@@ -33,7 +33,8 @@ const char* window_title() { return kKoreanEdition ? "TALVORN" : "Talvorn"; }
 
 // A display that cannot be set up leaves nothing to draw on: say so and end.
 [[noreturn]] void display_failure(const char* what) {
-  std::fprintf(stderr, "%s: %s\n", window_title(), what);
+  // The log is standard error unless TALV_LOG names a file; the player sees it either way.
+  if (!platform::settings().log_file.empty()) std::fprintf(stderr, "%s: %s\n", window_title(), what);
   platform::log("%s", what);
   platform::message_box(what, window_title());
   platform::exit_program(1);

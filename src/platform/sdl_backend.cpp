@@ -129,6 +129,16 @@ bool sdl_open_window(const char* caption) {
       return false;
     }
     video_started = true;
+    // Without a display SDL falls back to drivers that show nothing; a player would be left
+    // before an invisible game. They are taken only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && asked == nullptr &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+      log("no display to show the game on (only the %s video driver)", driver);
+      sdl_shutdown();
+      return false;
+    }
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   const Settings& s = settings();

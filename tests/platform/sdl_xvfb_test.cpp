@@ -122,19 +122,73 @@ TEST(SdlUnderXvfb, DISABLED_ChildPresentsAndTakesAScreenshot) {
   platform::destroy_window(platform::current_window());
 }
 
+// Runs in the child: real X input through SDL arrives as the game's messages and key state.
+TEST(SdlUnderXvfb, DISABLED_ChildTurnsXInputIntoMessages) {
+  platform::Settings s;
+  s.backend = platform::Backend::sdl;
+  platform::configure(s);
+  present_known_picture();
+  platform::Message m;
+  while (platform::get_message(&m)) {
+  }
+  ASSERT_EQ(
+      std::system(
+          "xdotool mousemove 10 10 mousemove 30 40 mousemove 50 60 mousedown 1 mouseup 1 keydown space"),
+      0);
+  // The key state follows without any message being taken from the queue.
+  bool space = false;
+  for (int i = 0; i < 200 && !space; ++i) {
+    space = platform::is_key_down(platform::KEY_SPACE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(space);
+  EXPECT_TRUE(platform::peek_message()) << "the key poll left the messages in the queue";
+  ASSERT_EQ(std::system("xdotool keyup space key alt+F4"), 0);
+  std::vector<platform::Message> got;
+  for (int i = 0; i < 200 && (got.empty() || got.back().id != platform::MessageId::sys_key_down); ++i) {
+    while (platform::peek_message()) {
+      platform::get_message(&m);
+      if (m.id != platform::MessageId::set_focus && m.id != platform::MessageId::kill_focus) got.push_back(m);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(platform::is_key_down(platform::KEY_SPACE));
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].id, platform::MessageId::mouse_move) << "the three moves came as one";
+  EXPECT_EQ(platform::mouse_lparam_x(got[0].lparam), 50);
+  EXPECT_EQ(platform::mouse_lparam_y(got[0].lparam), 60);
+  EXPECT_EQ(got[1].id, platform::MessageId::left_down);
+  EXPECT_EQ(got[2].id, platform::MessageId::left_up);
+  EXPECT_EQ(got[3].id, platform::MessageId::sys_key_down);
+  EXPECT_EQ(got[3].wparam, static_cast<uintptr_t>(platform::KEY_F4));
+  platform::destroy_window(platform::current_window());
+}
+
+test::ChildResult run_under_xvfb(const std::string& child_test, std::vector<std::string> env) {
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  env.insert(env.end(), {"TALV_BACKEND=sdl", "ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"});
+  return test::run_child(
+      "/usr/bin/env",
+      {"xvfb-run", "-a", "-s", "-screen 0 640x480x24", self,
+       "--gtest_filter=SdlUnderXvfb.DISABLED_" + child_test, "--gtest_also_run_disabled_tests"},
+      env);
+}
+
+TEST(SdlUnderXvfb, XInputArrivesAsTheGamesMessages) {
+  if (!on_path("xvfb-run") || !on_path("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+  test::ChildResult r = run_under_xvfb("ChildTurnsXInputIntoMessages", {});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+}
+
 TEST(SdlUnderXvfb, TheWindowShowsWhatTheHeadlessCaptureRecords) {
   if (!on_path("xvfb-run") || !on_path("xwd")) GTEST_SKIP() << "xvfb-run or xwd is not installed";
   test::TempDir dir;
   fs::path shot = dir.path() / "screen.xwd";
-  std::string self = fs::read_symlink("/proc/self/exe").string();
   test::ChildResult r =
-      test::run_child("/usr/bin/env",
-                      {"xvfb-run", "-a", "-s", "-screen 0 640x480x24", self,
-                       "--gtest_filter=SdlUnderXvfb.DISABLED_ChildPresentsAndTakesAScreenshot",
-                       "--gtest_also_run_disabled_tests"},
-                      {"TALV_BACKEND=sdl", "TALV_XVFB_SHOT=" + shot.string(), "ASAN_OPTIONS=detect_leaks=0",
-                       "SDL_AUDIODRIVER=dummy"});
+      run_under_xvfb("ChildPresentsAndTakesAScreenshot", {"TALV_XVFB_SHOT=" + shot.string()});
   ASSERT_EQ(r.exit_code, 0) << r.output;
+  ASSERT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
 
   test::reset_headless_platform();
   std::vector<uint8_t> expected = present_known_picture();
