@@ -81,12 +81,11 @@ std::vector<uint8_t> read_palette_file(const char* name) {
   return bytes;
 }
 
+// Moves the component by 1 toward its target; 1 when it had to move.
 int step_toward(int16_t* value, int target) {
-  if (*value < target)
-    ++*value;
-  else if (*value > target)
-    --*value;
-  return *value == target ? 0 : 1;
+  if (*value == target) return 0;
+  *value = static_cast<int16_t>(*value < target ? *value + 1 : *value - 1);
+  return 1;
 }
 
 }  // namespace

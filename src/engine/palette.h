@@ -101,10 +101,10 @@ void copy_map_window_to_buffer(std::span<uint8_t> destination, platform::Surface
                                int width, int height);
 // One step toward grey: each of the first pixel_count pixels p of the surface becomes the cube
 // entry of (fade_red[p], fade_green[p], fade_blue[p]); then every component moves by 1 toward its
-// grey. 1 when every component has reached its grey, else 0.
+// grey. 1 when no component had to move (the pixels were drawn in their final grey), else 0.
 int fade_to_grey_step(platform::Surface* surface, int pixel_count);
 // One step back: the pixels come from screen_buffer at the same offsets, and the components
-// move by 1 toward the real palette's. 1 when every component is back, else 0.
+// move by 1 toward the real palette's. 1 when no component had to move, else 0.
 int fade_from_grey_step(platform::Surface* surface, int pixel_count);
 
 // The grey-out kernels over plain memory: pixels is the picture being shown, source the indices

@@ -14,9 +14,15 @@ TEST(FileLayer, DataNamesMapOntoFoldersInAnyCase) {
     const char* name;
     bool opens;
   } cases[] = {
-      {"tdata\\face.spr", true}, {"TDATA\\FACE.SPR", true}, {"tdata/face.spr", true},
-      {"tdata\\..\\tdata\\face.spr", false}, {"\\tdata\\face.spr", false}, {"c:\\tdata\\face.spr", false},
-      {"tdata\\nothing.spr", false}, {"tdata", false}, {"", false},
+      {"tdata\\face.spr", true},
+      {"TDATA\\FACE.SPR", true},
+      {"tdata/face.spr", true},
+      {"tdata\\..\\tdata\\face.spr", false},
+      {"\\tdata\\face.spr", false},
+      {"c:\\tdata\\face.spr", false},
+      {"tdata\\nothing.spr", false},
+      {"tdata", false},
+      {"", false},
   };
   for (const Case& c : cases) {
     FileHandle f = file_open(c.name, "rb");

@@ -1,0 +1,40 @@
+// The palette file decoders, then every table built from what they took.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/palette.h"
+#include "engine/sprite_blitters.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::span<const uint8_t> bytes(data, size);
+  if (!decode_palette_file(bytes)) {
+    decode_palette_colours(bytes);
+    return 0;
+  }
+  build_shade_tables();
+  build_colour_remaps();
+  build_half_blend_table();
+  for (int j = 0; j < 256; ++j) {
+    fade_red[j] = static_cast<int16_t>(palette_red[j] >> 2);
+    fade_green[j] = static_cast<int16_t>(palette_green[j] >> 2);
+    fade_blue[j] = static_cast<int16_t>(palette_blue[j] >> 2);
+    fade_grey[j] = static_cast<int16_t>((fade_red[j] + fade_green[j] + fade_blue[j]) / 3);
+  }
+  static std::vector<uint8_t> pixels(64 * 64);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i);
+  fade_to_grey_pixels(pixels, pixels, colour_cube);
+  // A tinted and a shadow draw read the components and the cube at every colour.
+  std::vector<uint8_t> stream;
+  for (int c = 4; c < 253; ++c) stream.push_back(static_cast<uint8_t>(c));
+  stream.push_back(253);
+  PixelView view{pixels.data(), 64, 64, 64};
+  TintParameters tint;
+  tint.alpha = 100;
+  tint.red_delta = static_cast<int8_t>(data[0]);
+  tint.ignore_mask = true;
+  draw_rle_tinted(view, stream, 0, tint, current_colour_space());
+  draw_rle_shadow_from(view, stream, 64, pixels, current_colour_space());
+  return 0;
+}

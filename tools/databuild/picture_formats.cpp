@@ -1,0 +1,287 @@
+#include "databuild/picture_formats.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+namespace databuild {
+namespace {
+
+void put_u16(std::vector<uint8_t>& out, uint32_t value) {
+  if (value > 0xFFFF) throw std::runtime_error("value does not fit 16 bits");
+  out.push_back(static_cast<uint8_t>(value & 0xFF));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void put_u32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The ASCII glyphs of GNU Unifont: 16 rows of 8 bits per character.
+using Glyph = std::array<uint8_t, 16>;
+const std::array<Glyph, 128>& ascii_glyphs() {
+  static const std::array<Glyph, 128> glyphs = [] {
+    std::array<Glyph, 128> table{};
+    std::ifstream in("/usr/share/unifont/unifont.hex");
+    if (!in) throw std::runtime_error("cannot read /usr/share/unifont/unifont.hex (package unifont)");
+    std::string line;
+    while (std::getline(in, line)) {
+      const size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      const unsigned long code = std::strtoul(line.substr(0, colon).c_str(), nullptr, 16);
+      const std::string bits = line.substr(colon + 1);
+      if (code >= 128 || bits.size() < 32) continue;
+      for (int row = 0; row < 16; ++row) {
+        table[code][row] = static_cast<uint8_t>(std::strtoul(bits.substr(row * 2, 2).c_str(), nullptr, 16));
+      }
+    }
+    return table;
+  }();
+  return glyphs;
+}
+
+}  // namespace
+
+void Picture::fill_rect(int x, int y, int w, int h, uint8_t colour) {
+  for (int j = std::max(0, y); j < std::min(height, y + h); ++j) {
+    for (int i = std::max(0, x); i < std::min(width, x + w); ++i) at(i, j) = colour;
+  }
+}
+
+void Picture::frame_rect(int x, int y, int w, int h, uint8_t colour, int thickness) {
+  fill_rect(x, y, w, thickness, colour);
+  fill_rect(x, y + h - thickness, w, thickness, colour);
+  fill_rect(x, y, thickness, h, colour);
+  fill_rect(x + w - thickness, y, thickness, h, colour);
+}
+
+void Picture::fill_ellipse(int x, int y, int w, int h, uint8_t colour) {
+  const double cx = x + w / 2.0, cy = y + h / 2.0, rx = w / 2.0, ry = h / 2.0;
+  for (int j = std::max(0, y); j < std::min(height, y + h); ++j) {
+    for (int i = std::max(0, x); i < std::min(width, x + w); ++i) {
+      const double dx = (i + 0.5 - cx) / rx, dy = (j + 0.5 - cy) / ry;
+      if (dx * dx + dy * dy <= 1.0) at(i, j) = colour;
+    }
+  }
+}
+
+void Picture::draw_text(int x, int y, const std::string& text, uint8_t colour) {
+  draw_text_scaled(x, y, text, colour, 1);
+}
+
+void Picture::draw_text_scaled(int x, int y, const std::string& text, uint8_t colour, int scale) {
+  const auto& glyphs = ascii_glyphs();
+  for (size_t n = 0; n < text.size(); ++n) {
+    const auto c = static_cast<unsigned char>(text[n]);
+    if (c >= 128) continue;
+    for (int row = 0; row < 16; ++row) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if ((glyphs[c][row] & (0x80 >> bit)) == 0) continue;
+        fill_rect(x + (static_cast<int>(n) * 8 + bit) * scale, y + row * scale, scale, scale, colour);
+      }
+    }
+  }
+}
+
+void Picture::draw_text_centred(int x, int y, int w, int h, const std::string& text, uint8_t colour,
+                                int scale) {
+  draw_text_scaled(x + (w - text_width(text, scale)) / 2, y + (h - 16 * scale) / 2, text, colour, scale);
+}
+
+int text_width(const std::string& text, int scale) { return static_cast<int>(text.size()) * 8 * scale; }
+
+Palette6 standard_palette() {
+  Palette6 p{};
+  p[1] = {6, 6, 6};
+  p[2] = {10, 10, 10};
+  p[3] = {14, 14, 14};
+  for (int k = 0; k < 16; ++k) {
+    const auto v = static_cast<uint8_t>(k * 63 / 15);
+    p[4 + k] = {v, v, v};
+  }
+  static constexpr uint8_t hues[14][3] = {
+      {63, 0, 0},   {63, 32, 0},  {63, 63, 0},  {0, 52, 0},   {0, 56, 56},  {8, 16, 63}, {44, 8, 63},
+      {40, 24, 10}, {63, 48, 36}, {36, 60, 36}, {36, 48, 63}, {60, 50, 12}, {40, 4, 8},  {4, 40, 36},
+  };
+  for (int h = 0; h < 14; ++h) {
+    for (int k = 0; k < 16; ++k) {
+      std::array<uint8_t, 3> c;
+      for (int i = 0; i < 3; ++i) {
+        const int full = hues[h][i];
+        // Twelve shades up to the full colour, then four toward white.
+        const int v = k < 12 ? full * (k + 1) / 12 : full + (63 - full) * (k - 11) / 5;
+        c[i] = static_cast<uint8_t>(v);
+      }
+      p[20 + h * 16 + k] = c;
+    }
+  }
+  // The last twelve: a few mixed colours for variety.
+  static constexpr uint8_t mix[12][3] = {
+      {63, 20, 40}, {20, 63, 40}, {40, 20, 63}, {63, 40, 20}, {20, 40, 63}, {40, 63, 20},
+      {30, 30, 40}, {40, 30, 30}, {30, 40, 30}, {50, 50, 56}, {56, 50, 50}, {50, 56, 50},
+  };
+  for (int i = 0; i < 12; ++i) p[244 + i] = {mix[i][0], mix[i][1], mix[i][2]};
+  return p;
+}
+
+std::vector<uint8_t> colour_cube_for(const Palette6& palette) {
+  // Writers ask for the same palettes more than once; the cube takes a while.
+  static std::map<Palette6, std::vector<uint8_t>> made;
+  if (auto it = made.find(palette); it != made.end()) return it->second;
+  std::vector<uint8_t> cube(64 * 64 * 64);
+  int rg[256];
+  for (int r = 0; r < 64; ++r) {
+    for (int g = 0; g < 64; ++g) {
+      for (int i = 0; i < 256; ++i) rg[i] = std::abs(palette[i][0] - r) + std::abs(palette[i][1] - g);
+      for (int b = 0; b < 64; ++b) {
+        int best = 0, best_distance = 1 << 30;
+        for (int i = 0; i < 256; ++i) {
+          const int distance = rg[i] + std::abs(palette[i][2] - b);
+          if (distance < best_distance) {
+            best_distance = distance;
+            best = i;
+            if (distance == 0) break;
+          }
+        }
+        cube[static_cast<size_t>(r * 4096 + g * 64 + b)] = static_cast<uint8_t>(best);
+      }
+    }
+  }
+  made[palette] = cube;
+  return cube;
+}
+
+std::vector<uint8_t> encode_palette_colours(const Palette6& palette) {
+  std::vector<uint8_t> out;
+  out.reserve(768);
+  for (const auto& c : palette) {
+    for (uint8_t v : c) {
+      if (v > 63) throw std::runtime_error("palette component above 63");
+      out.push_back(v);
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> encode_palette_file(const Palette6& palette) {
+  std::vector<uint8_t> out = encode_palette_colours(palette);
+  std::vector<uint8_t> cube = colour_cube_for(palette);
+  out.insert(out.end(), cube.begin(), cube.end());
+  return out;
+}
+
+std::vector<uint8_t> encode_rle_image(const Picture& picture) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < picture.height; ++y) {
+    int skip = 0;
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t p = picture.at(x, y);
+      if (p >= 253) throw std::runtime_error("sprite pixel 253 .. 255 cannot be encoded");
+      if (p == 0) {
+        ++skip;
+        continue;
+      }
+      // Skip counts stay at most 252 so that no count byte reads as an end code.
+      while (skip > 0) {
+        const int n = std::min(skip, 252);
+        if (n == 1) {
+          out.push_back(255);
+        } else {
+          out.push_back(0);
+          out.push_back(static_cast<uint8_t>(n));
+        }
+        skip -= n;
+      }
+      out.push_back(p);
+    }
+    out.push_back(254);
+  }
+  out.push_back(253);
+  return out;
+}
+
+namespace {
+
+std::vector<uint8_t> encode_sprite_file(const std::vector<Picture>& frames, bool long_form) {
+  std::vector<uint8_t> out;
+  put_u16(out, static_cast<uint32_t>(frames.size()));
+  for (const Picture& frame : frames) {
+    const std::vector<uint8_t> stream = encode_rle_image(frame);
+    if (long_form) {
+      put_u32(out, static_cast<uint32_t>(stream.size()));
+    } else {
+      put_u16(out, static_cast<uint32_t>(stream.size()));
+    }
+    put_u16(out, static_cast<uint32_t>(frame.width));
+    put_u16(out, static_cast<uint32_t>(frame.height));
+    out.insert(out.end(), stream.begin(), stream.end());
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_sprite_file_long(const std::vector<Picture>& frames) {
+  return encode_sprite_file(frames, true);
+}
+
+std::vector<uint8_t> encode_sprite_file_short(const std::vector<Picture>& frames) {
+  return encode_sprite_file(frames, false);
+}
+
+std::vector<uint8_t> encode_raw_sprite_file(const std::vector<Picture>& images) {
+  std::vector<uint8_t> out;
+  put_u16(out, static_cast<uint32_t>(images.size()));
+  for (const Picture& image : images) {
+    put_u16(out, static_cast<uint32_t>(image.width));
+    put_u16(out, static_cast<uint32_t>(image.height));
+    out.insert(out.end(), image.pixels.begin(), image.pixels.end());
+  }
+  return out;
+}
+
+std::vector<uint8_t> encode_pcx(const Picture& picture, const Palette6& palette) {
+  // The game takes every row to be exactly width bytes: the width must be even so that the
+  // bytes per line, which PCX keeps even, equal it.
+  if (picture.width <= 0 || picture.height <= 0 || picture.width % 2 != 0) {
+    throw std::runtime_error("PCX pictures need a positive even width");
+  }
+  std::vector<uint8_t> out(128, 0);
+  out[0] = 0x0A;  // maker
+  out[1] = 5;     // version
+  out[2] = 1;     // run-length encoding
+  out[3] = 8;     // bits per pixel
+  auto set_u16 = [&](size_t at, uint32_t value) {
+    out[at] = static_cast<uint8_t>(value & 0xFF);
+    out[at + 1] = static_cast<uint8_t>(value >> 8);
+  };
+  set_u16(8, static_cast<uint32_t>(picture.width - 1));
+  set_u16(10, static_cast<uint32_t>(picture.height - 1));
+  set_u16(12, 72);
+  set_u16(14, 72);
+  out[65] = 1;  // planes
+  set_u16(66, static_cast<uint32_t>(picture.width));
+  set_u16(68, 1);  // colour palette
+  for (int y = 0; y < picture.height; ++y) {
+    int x = 0;
+    while (x < picture.width) {
+      const uint8_t v = picture.at(x, y);
+      int run = 1;
+      while (x + run < picture.width && run < 63 && picture.at(x + run, y) == v) ++run;
+      if (run > 1 || (v & 0xC0) == 0xC0) {
+        out.push_back(static_cast<uint8_t>(0xC0 | run));
+      }
+      out.push_back(v);
+      x += run;
+    }
+  }
+  out.push_back(0x0C);
+  for (const auto& c : palette) {
+    for (uint8_t v : c) out.push_back(static_cast<uint8_t>((v & 63) * 4));
+  }
+  return out;
+}
+
+}  // namespace databuild
