@@ -178,8 +178,8 @@ PictureError decode_raw_image_file(std::span<const uint8_t> bytes, int first, in
 
 PictureError decode_pcx_image(std::span<const uint8_t> bytes, int slot) {
   ByteCursor header(bytes);
-  uint8_t bits, planes;
-  uint16_t xmin, ymin, xmax, ymax;
+  uint8_t bits = 0, planes = 0;
+  uint16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
   if (bytes.size() < PCX_HEADER_BYTES) return "truncated header";
   header.seek(3);
   header.read_u8(&bits);
