@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/internal.h"
+#include "platform/movie.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -19,23 +20,31 @@ uint64_t steady_ns() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - program_start).count());
 }
 
+// Headless movie timers run on the main thread as virtual time passes their due time.
+void virtual_time_moved() { advance_movie_timers(static_cast<uint32_t>(virtual_ns / 1000000ull)); }
+
 }  // namespace
 
 namespace internal {
 
 uint64_t now_ns() { return headless() ? virtual_ns : steady_ns(); }
 
-void advance_virtual_ns(uint64_t ns) { virtual_ns += ns; }
+void advance_virtual_ns(uint64_t ns) {
+  virtual_ns += ns;
+  virtual_time_moved();
+}
 
 void advance_virtual_to_tick(uint64_t tick) {
   uint64_t start = tick_start_ns(tick);
   if (start > virtual_ns) virtual_ns = start;
+  virtual_time_moved();
 }
 
 uint64_t wait_next_tick() {
   uint64_t next = tick_of_ns(now_ns()) + 1;
   if (headless()) {
     virtual_ns = tick_start_ns(next);
+    virtual_time_moved();
     return next;
   }
   // Sleep most of the way, then spin the last stretch: the sleep's wake-up is too coarse
@@ -54,7 +63,10 @@ uint64_t wait_next_tick() {
   return next;
 }
 
-void reset_clock() { virtual_ns = 0; }
+void reset_clock() {
+  virtual_ns = 0;
+  virtual_time_moved();
+}
 
 }  // namespace internal
 
@@ -69,6 +81,7 @@ uint32_t ticks_ms() { return static_cast<uint32_t>(internal::now_ns() / 1000000u
 void sleep_ms(uint32_t ms) {
   if (headless()) {
     virtual_ns += static_cast<uint64_t>(ms) * 1000000ull;
+    virtual_time_moved();
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));

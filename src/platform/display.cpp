@@ -142,6 +142,14 @@ DisplayResult display_flip() {
   return DisplayResult::ok;
 }
 
+DisplayResult display_show_primary() {
+  if (state.chain.empty()) return DisplayResult::failed;
+  if (chain_lost(true)) return DisplayResult::surface_lost;
+  internal::wait_next_tick();
+  scan_out();
+  return DisplayResult::ok;
+}
+
 DisplayResult display_set_palette(int first, int count, const PaletteColour* colours) {
   if (first < 0 || count < 0 || first > 256 || count > 256 - first || (count > 0 && colours == nullptr)) {
     return DisplayResult::failed;

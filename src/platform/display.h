@@ -85,6 +85,11 @@ int display_buffer_count();
 // 60 Hz tick and scans out. surface_lost when the primary or a back buffer is lost.
 DisplayResult display_flip();
 
+// Scans the primary out as it is, without a flip (a movie draws straight onto the visible
+// surface): waits for the next 60 Hz tick like a flip. failed without a chain, surface_lost
+// when the primary is lost.
+DisplayResult display_show_primary();
+
 // Sets hardware palette entries first .. first + count - 1 (8 bits a component).
 // surface_lost when the primary is lost (nothing is changed then).
 DisplayResult display_set_palette(int first, int count, const PaletteColour* colours);

@@ -9,7 +9,11 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/window.h"
+#include "support/headless_platform.h"
 #include "support/movie_files.h"
 #include "support/temp_dir.h"
 
@@ -343,6 +347,40 @@ TEST(MovieTimerHeadless, AProcedureMayKillItsTimerAndStartAnother) {
   EXPECT_EQ(log.calls[1].first, id);
   for (size_t i = 2; i < log.calls.size(); ++i) EXPECT_EQ(log.calls[i].first, log.restarted);
   platform::movie_timer_kill(log.restarted);
+}
+
+TEST(MovieTimerHeadless, TheVirtualClockDrivesTheTimers) {
+  test::reset_headless_platform();
+  TickLog log;
+  uint32_t id = platform::movie_timer_start(67, 5, log_tick, reinterpret_cast<uintptr_t>(&log));
+  platform::sleep_ms(66);
+  EXPECT_TRUE(log.calls.empty());
+  platform::sleep_ms(1);
+  ASSERT_EQ(log.calls.size(), 1u);
+  EXPECT_EQ(log.calls[0].second, 67u);
+  platform::sleep_ms(134);
+  EXPECT_EQ(log.calls.size(), 3u);
+  platform::movie_timer_kill(id);
+  test::reset_headless_platform();
+}
+
+TEST(MovieDisplay, ThePrimaryIsShownWithoutAFlip) {
+  test::reset_headless_platform();
+  ASSERT_NE(platform::create_window("movie", platform::default_window_proc), 0u);
+  ASSERT_EQ(platform::display_set_mode(640, 480, 16), platform::DisplayResult::ok);
+  ASSERT_EQ(platform::display_create_flip_chain(2), platform::DisplayResult::ok);
+  platform::display_primary()->fill(0xF800);
+  uint32_t before = platform::ticks_ms();
+  ASSERT_EQ(platform::display_show_primary(), platform::DisplayResult::ok);
+  const auto& frame = platform::display_last_frame();
+  EXPECT_EQ(frame.bits_per_pixel, 16);
+  ASSERT_EQ(frame.pixels.size(), 640u * 480 * 2);
+  EXPECT_EQ(frame.pixels[0] | frame.pixels[1] << 8, 0xF800);
+  EXPECT_EQ(platform::display_present_count(), 0u) << "no flip";
+  EXPECT_GT(platform::ticks_ms(), before) << "it waits for the next tick";
+  platform::display_release_flip_chain();
+  EXPECT_EQ(platform::display_show_primary(), platform::DisplayResult::failed);
+  test::reset_headless_platform();
 }
 
 // The threaded timer (the SDL backend's): no test of durations, only of order and waiting.
