@@ -1,0 +1,324 @@
+#include "engine/path_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "battle/actor.h"
+#include "engine/map_files.h"
+#include "engine/map_geometry.h"
+
+MoveStep move_queues[MOVE_QUEUE_ACTORS][MOVE_QUEUE_ENTRIES];
+uint16_t move_queue_length[MOVE_QUEUE_ACTORS];
+
+namespace {
+
+// Nodes are found by their cell instead of by walking the lists, and OPEN is a list of small
+// blocks that each know an upper bound of their f, so that the insertion point (before the
+// first node whose f is equal or greater, in list order) is found without walking every node.
+// Improved nodes keep their place in OPEN, so OPEN is not always sorted; the bound only ever
+// overstates a block's f and is made exact again whenever the block is scanned.
+
+constexpr int kStartOffGrid = MAP_CELL_COUNT;  // node of a start just beside the grid
+constexpr int kNodeCount = MAP_CELL_COUNT + 1;
+constexpr uint8_t kOnOpen = 1;
+constexpr uint8_t kOnClosed = 2;
+
+SearchNode nodes[kNodeCount];
+uint32_t node_stamp[kNodeCount];
+uint32_t current_stamp = 0;
+
+constexpr int kBlockCapacity = 64;
+
+struct OpenBlock {
+  int32_t max_f;
+  int32_t next;
+  int32_t count;
+  uint16_t items[kBlockCapacity];
+};
+
+class OpenList {
+ public:
+  void clear() {
+    blocks_.clear();
+    free_.clear();
+    head_ = tail_ = -1;
+  }
+  bool empty() const { return head_ < 0; }
+
+  int pop_front() {
+    OpenBlock& b = blocks_[head_];
+    int item = b.items[0];
+    std::memmove(b.items, b.items + 1, sizeof(uint16_t) * static_cast<size_t>(b.count - 1));
+    if (--b.count == 0) {
+      free_.push_back(head_);
+      head_ = b.next;
+      if (head_ < 0) tail_ = -1;
+    }
+    return item;
+  }
+
+  // Inserts before the first node (in list order) whose f is equal to or greater than f.
+  void insert(int item, int32_t f) {
+    for (int b = head_; b >= 0; b = blocks_[b].next) {
+      OpenBlock& block = blocks_[b];
+      if (block.max_f < f) continue;
+      int32_t seen = INT32_MIN;
+      for (int i = 0; i < block.count; ++i) {
+        int32_t other = nodes[block.items[i]].f;
+        if (other >= f) {
+          insert_at(b, i, item, f);
+          return;
+        }
+        seen = std::max(seen, other);
+      }
+      block.max_f = seen;
+    }
+    if (tail_ < 0) head_ = tail_ = new_block(-1);
+    insert_at(tail_, blocks_[tail_].count, item, f);
+  }
+
+ private:
+  int new_block(int next) {
+    int b;
+    if (!free_.empty()) {
+      b = free_.back();
+      free_.pop_back();
+    } else {
+      b = static_cast<int>(blocks_.size());
+      blocks_.emplace_back();
+    }
+    blocks_[b].max_f = INT32_MIN;
+    blocks_[b].next = next;
+    blocks_[b].count = 0;
+    return b;
+  }
+
+  static int32_t exact_max(const OpenBlock& block) {
+    int32_t m = INT32_MIN;
+    for (int i = 0; i < block.count; ++i) m = std::max(m, nodes[block.items[i]].f);
+    return m;
+  }
+
+  void insert_at(int b, int i, int item, int32_t f) {
+    if (blocks_[b].count == kBlockCapacity) {
+      constexpr int half = kBlockCapacity / 2;
+      int nb = new_block(blocks_[b].next);  // may move blocks_
+      OpenBlock& block = blocks_[b];
+      OpenBlock& upper = blocks_[nb];
+      std::memcpy(upper.items, block.items + half, sizeof(uint16_t) * half);
+      upper.count = half;
+      block.count = half;
+      block.next = nb;
+      if (tail_ == b) tail_ = nb;
+      block.max_f = exact_max(block);
+      upper.max_f = exact_max(upper);
+      if (i > half) {
+        b = nb;
+        i -= half;
+      }
+    }
+    OpenBlock& block = blocks_[b];
+    std::memmove(block.items + i + 1, block.items + i, sizeof(uint16_t) * static_cast<size_t>(block.count - i));
+    block.items[i] = static_cast<uint16_t>(item);
+    ++block.count;
+    block.max_f = std::max(block.max_f, f);
+  }
+
+  std::vector<OpenBlock> blocks_;
+  std::vector<int> free_;
+  int head_ = -1, tail_ = -1;
+};
+
+OpenList open_list;
+std::vector<int> path_stack;
+
+int32_t squared_distance(int x0, int y0, int x1, int y1) {
+  return (x0 - x1) * (x0 - x1) + (y0 - y1) * (y0 - y1);
+}
+
+// Gives every child of n that is improved by going through n its shorter route, and passes
+// each improvement on through that child's own children.
+void relax_children(int n) {
+  const SearchNode& parent = nodes[n];
+  for (int k = 0; k < parent.child_count; ++k) {
+    int c = parent.children[k];
+    SearchNode& child = nodes[c];
+    if (parent.g + 1 < child.g) {
+      child.g = parent.g + 1;
+      child.f = child.h + child.g;
+      child.parent = n;
+      path_stack.push_back(c);
+    }
+  }
+}
+
+void pass_improvement_down(int n) {
+  relax_children(n);
+  while (!path_stack.empty()) {
+    int m = path_stack.back();
+    path_stack.pop_back();
+    relax_children(m);
+  }
+}
+
+constexpr int kNeighbourDx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+constexpr int kNeighbourDy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+
+// The search proper; the goal's node index or -1.
+int search(int x0, int y0, int x1, int y1, int actor) {
+  // A start more than one cell off the grid has no neighbour that can pass; a goal off the
+  // grid is never entered. Both end as an exhausted search would, without the cost.
+  bool start_near_grid = x0 >= -1 && x0 <= MAP_CELLS && y0 >= -1 && y0 <= MAP_CELLS;
+  if (!start_near_grid || !is_on_grid(x1, y1)) {
+    if (x0 != x1 || y0 != y1) return -1;
+    // Start and goal are the same cell off the grid: a route of no steps.
+    ++current_stamp;
+    SearchNode& s = nodes[kStartOffGrid];
+    s = {};
+    s.x = static_cast<int16_t>(x0);
+    s.y = static_cast<int16_t>(y0);
+    s.parent = -1;
+    return kStartOffGrid;
+  }
+
+  if (++current_stamp == 0) {
+    std::memset(node_stamp, 0, sizeof node_stamp);
+    current_stamp = 1;
+  }
+  open_list.clear();
+  path_stack.clear();
+
+  int start = is_on_grid(x0, y0) ? cell_index(x0, y0) : kStartOffGrid;
+  SearchNode& s = nodes[start];
+  s.g = 0;
+  s.h = squared_distance(x0, y0, x1, y1);
+  s.f = s.h;
+  s.x = static_cast<int16_t>(x0);
+  s.y = static_cast<int16_t>(y0);
+  s.parent = -1;
+  s.child_count = 0;
+  s.list = kOnOpen;
+  node_stamp[start] = current_stamp;
+  open_list.insert(start, s.f);
+
+  while (!open_list.empty()) {
+    int n = open_list.pop_front();
+    SearchNode& node = nodes[n];
+    node.list = kOnClosed;
+    if (node.x == x1 && node.y == y1) return n;
+
+    const int g = node.g + 1;
+    for (int k = 0; k < 8; ++k) {
+      const int nx = node.x + kNeighbourDx[k];
+      const int ny = node.y + kNeighbourDy[k];
+      if (!is_cell_passable(nx, ny, actor)) continue;
+      const int c = cell_index(nx, ny);
+      SearchNode& other = nodes[c];
+      if (node_stamp[c] == current_stamp) {
+        node.children[node.child_count++] = static_cast<uint16_t>(c);
+        if (g < other.g) {
+          other.parent = n;
+          other.g = g;
+          other.f = other.h + g;
+          if (other.list == kOnClosed) pass_improvement_down(c);
+        }
+        continue;
+      }
+      node_stamp[c] = current_stamp;
+      other.g = g;
+      other.h = squared_distance(nx, ny, x1, y1);
+      other.f = g + other.h;
+      other.x = static_cast<int16_t>(nx);
+      other.y = static_cast<int16_t>(ny);
+      other.parent = n;
+      other.child_count = 0;
+      other.list = kOnOpen;
+      open_list.insert(c, other.f);
+      node.children[node.child_count++] = static_cast<uint16_t>(c);
+    }
+  }
+  return -1;
+}
+
+// The direction of a single cell step (dx, dy), each -1..1.
+int step_direction(int dx, int dy) {
+  static constexpr int table[3][3] = {{2, 3, 4}, {1, 0, 5}, {8, 7, 6}};  // [dx + 1][dy + 1]
+  return table[dx + 1][dy + 1];
+}
+
+}  // namespace
+
+int is_cell_passable(int x, int y, int actor) {
+  if (!is_on_grid(x, y)) return 0;
+  if (camera_path_search == 1) return 1;
+  const int i = cell_index(x, y);
+  if (cell_attributes[i].blocked != 0) return 0;
+  if (units_block_paths == 0x8000) {
+    uint16_t word = occupancy_grid[i];
+    if (word != 0 && word != actor) return 0;
+  }
+  return 1;
+}
+
+int direction_between(int x0, int y0, int x1, int y1) {
+  int dx = (x1 > x0) - (x1 < x0);
+  int dy = (y1 > y0) - (y1 < y0);
+  int d = step_direction(dx, dy);
+  if (d == 0) actor_table[0].state = 1;
+  return d;
+}
+
+const SearchNode* astar_search(int x0, int y0, int x1, int y1, int actor) {
+  int n = search(x0, y0, x1, y1, actor);
+  return n < 0 ? nullptr : &nodes[n];
+}
+
+const SearchNode* search_node_parent(const SearchNode* node) {
+  return node == nullptr || node->parent < 0 ? nullptr : &nodes[node->parent];
+}
+
+int find_path(int x0, int y0, int x1, int y1, int actor, uint16_t step_length) {
+  if (actor < 0 || actor >= MOVE_QUEUE_ACTORS) return 1;
+  int n = search(x0, y0, x1, y1, actor);
+  if (n < 0) {
+    move_queue_length[actor] = 1;
+    actor_table[actor].state = 1;
+    return 1;
+  }
+
+  // The runs, from the goal back to the start.
+  static MoveStep runs[MAP_CELL_COUNT];
+  int run_count = 0;
+  int previous = 0;
+  for (int child = n; nodes[child].parent >= 0; child = nodes[child].parent) {
+    const SearchNode& c = nodes[child];
+    const SearchNode& p = nodes[c.parent];
+    int forward = step_direction(c.x - p.x, c.y - p.y);
+    uint16_t units = forward == 4 || forward == 8 ? static_cast<uint16_t>(step_length * 2) : step_length;
+    if (forward != previous) {
+      runs[run_count++] = {static_cast<uint16_t>(forward), units, 0};
+      previous = forward;
+    } else {
+      runs[run_count - 1].length = static_cast<uint16_t>(runs[run_count - 1].length + units);
+    }
+  }
+  if (run_count == 0) {
+    move_queue_length[actor] = 1;
+    actor_table[actor].state = 1;
+    return 0;
+  }
+
+  // Walking order is the reverse; a route of more runs than the queue holds stops early.
+  const int kept = std::min(run_count, MOVE_QUEUE_ENTRIES);
+  for (int i = 0; i < kept; ++i) {
+    const MoveStep& run = runs[run_count - 1 - i];
+    move_queues[actor][i].direction = run.direction;
+    move_queues[actor][i].length = run.length;
+  }
+  move_queue_length[actor] = static_cast<uint16_t>(kept);
+  actor_table[0].state = 1;
+  actor_table[actor].state = 0;
+  actor_table[actor].queue_pos = 0;
+  return 0;
+}
