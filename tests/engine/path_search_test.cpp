@@ -250,6 +250,7 @@ void compare_on_random_grids(uint32_t seed, int trials, int max_size) {
     const int x0 = pick(ox - 1, ox + w), y0 = pick(oy - 1, oy + h);
     const int x1 = pick(ox - 1, ox + w), y1 = pick(oy - 1, oy + h);
     actor_table[0].state = actor_table[actor].state = 42;
+    std::memset(move_queues, 0, sizeof move_queues);
     const int r1 = find_path(x0, y0, x1, y1, actor, step);
     Outcome fast = outcome(r1, actor);
     actor_table[0].state = actor_table[actor].state = 42;
