@@ -18,8 +18,8 @@ inline constexpr int LZSS_MAX_LENGTH = 18;
 inline constexpr int LZSS_MAX_BLOCKS = 9;
 inline constexpr int LZSS_CHUNK_SIZE = 32768;  // input is read in chunks of this size
 
-inline constexpr int LZSS_MODE_MEMORY = 0;   // every block goes to its registered memory
-inline constexpr int LZSS_MODE_SURFACE = 1;  // block 7 goes straight into map_surface
+inline constexpr int LZSS_MODE_MEMORY = 0;    // every block goes to its registered memory
+inline constexpr int LZSS_MODE_SURFACE = 1;   // block 7 goes straight into map_surface
 inline constexpr int LZSS_SURFACE_BLOCK = 6;  // index of block 7
 
 // Called when the block of this index is full; false ends the decoding there.

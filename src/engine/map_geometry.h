@@ -20,8 +20,8 @@ struct CellStep {
 
 // The cell step of direction 1..8; {0, 0} for any other value.
 constexpr CellStep direction_step(int direction) {
-  constexpr CellStep steps[9] = {{0, 0},  {0, -1}, {-1, -1}, {-1, 0}, {-1, 1},
-                                 {0, 1},  {1, 1},  {1, 0},   {1, -1}};
+  constexpr CellStep steps[9] = {{0, 0}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1},
+                                 {0, 1}, {1, 1},  {1, 0},   {1, -1}};
   return direction >= 1 && direction <= 8 ? steps[direction] : steps[0];
 }
 

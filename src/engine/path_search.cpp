@@ -119,7 +119,8 @@ class OpenList {
       }
     }
     OpenBlock& block = blocks_[b];
-    std::memmove(block.items + i + 1, block.items + i, sizeof(uint16_t) * static_cast<size_t>(block.count - i));
+    std::memmove(block.items + i + 1, block.items + i,
+                 sizeof(uint16_t) * static_cast<size_t>(block.count - i));
     block.items[i] = static_cast<uint16_t>(item);
     ++block.count;
     block.max_f = std::max(block.max_f, f);

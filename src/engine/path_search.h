@@ -26,7 +26,7 @@ struct SearchNode {
   int32_t h;  // squared distance to the goal
   int32_t g;  // steps from the start
   int16_t x, y;
-  int32_t parent;  // node index of the parent, -1 for the start
+  int32_t parent;        // node index of the parent, -1 for the start
   uint16_t children[8];  // node indices of the neighbours found when it was expanded
   uint8_t child_count;
   uint8_t list;  // which list holds it (internal)

@@ -65,11 +65,12 @@ TEST(Lzss, LiteralsAndReferences) {
       {"the ring starts as spaces", Stream().reference(0, 18), 18, std::string(18, ' ')},
       {"spaces just before the write position", Stream().reference(4070, 5).literal('x'), 6, "     x"},
       {"a reference to bytes written", Stream().literals("abcd").reference(4078, 4), 8, "abcdabcd"},
-      {"an overlapping reference repeats", Stream().literal('z').reference(4078, 10), 11, std::string(11, 'z')},
+      {"an overlapping reference repeats", Stream().literal('z').reference(4078, 10), 11,
+       std::string(11, 'z')},
       {"positions wrap round the ring", Stream().literals("abcdefghijklmnopqrst").reference(4094, 4), 24,
        "abcdefghijklmnopqrstqrst"},
-      {"the longest and shortest references", Stream().literal('q').reference(4078, 18).reference(4078, 3), 22,
-       std::string(22, 'q')},
+      {"the longest and shortest references", Stream().literal('q').reference(4078, 18).reference(4078, 3),
+       22, std::string(22, 'q')},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.stream.bytes(), c.size), c.expected) << c.what;
 }
@@ -90,11 +91,13 @@ TEST(Lzss, EarlyEndsLeaveTheRestAsItWas) {
   } cases[] = {
       {"no input", {}, "......", 0},
       {"a flag byte alone", {0xFF}, "......", 0},
-      {"inside a reference", [] {
+      {"inside a reference",
+       [] {
          auto b = Stream().literals("ab").reference(4078, 2 + 3).bytes();
          b.pop_back();
          return b;
-       }(), "ab....", 2},
+       }(),
+       "ab....", 2},
       {"after the last literal", Stream().literals("abc").bytes(), "abc...", 3},
   };
   for (const Case& c : cases) {
@@ -112,7 +115,8 @@ TEST(Lzss, RunsCrossBlockBoundariesAndTheLastBlockEndsTheDecoding) {
   lzss_add_block(b.data(), b.size());
   lzss_add_block(c.data(), c.size());
   auto input = Stream().literals("0123").reference(4078, 18).bytes();
-  EXPECT_EQ(lzss_decode_bytes(input, LZSS_MODE_MEMORY), 10u) << "stops inside the run once the last block is full";
+  EXPECT_EQ(lzss_decode_bytes(input, LZSS_MODE_MEMORY), 10u)
+      << "stops inside the run once the last block is full";
   EXPECT_EQ(a, "01");
   EXPECT_EQ(b, "301");
   EXPECT_EQ(c, "2301");
@@ -143,7 +147,8 @@ TEST(Lzss, TheCheckCanEndTheDecodingAtABlock) {
 TEST(Lzss, FilesDecodeAcrossChunksAsMemoryDoes) {
   std::mt19937 rng(7);
   std::vector<uint8_t> data(3 * LZSS_CHUNK_SIZE + 123);
-  for (size_t i = 0; i < data.size(); ++i) data[i] = i % 300 < 150 ? static_cast<uint8_t>(rng() % 4) : static_cast<uint8_t>(rng());
+  for (size_t i = 0; i < data.size(); ++i)
+    data[i] = i % 300 < 150 ? static_cast<uint8_t>(rng() % 4) : static_cast<uint8_t>(rng());
   std::vector<uint8_t> packed = databuild::lzss_encode(data);
   test::TempDir dir;
   dir.write("packed.bin", packed);

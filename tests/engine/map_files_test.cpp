@@ -31,8 +31,8 @@ void expect_loaded_as(const MapLayout& layout, const uint8_t* picture) {
       const CellAttributes& got = cell_attributes[cell_index(x, y)];
       const CellAttributes& want = layout.cell(x, y);
       const CellPosition& at = cell_positions[cell_index(x, y)];
-      if (got.blocked != want.blocked || got.exit_code != want.exit_code || got.mask_layer != want.mask_layer ||
-          at.x != layout.anchor(x, y).x || at.y != layout.anchor(x, y).y)
+      if (got.blocked != want.blocked || got.exit_code != want.exit_code ||
+          got.mask_layer != want.mask_layer || at.x != layout.anchor(x, y).x || at.y != layout.anchor(x, y).y)
         ++wrong_cells;
     }
   EXPECT_EQ(wrong_cells, 0);
@@ -151,9 +151,12 @@ TEST_F(MapFiles, MapsOfOtherSizesAreRejectedBeforeAnythingChanges) {
     uint16_t value;
     MapLoadResult result;
   } cases[] = {
-      {MAP_HEADER_BYTES - 4, 2401, MapLoadResult::rejected}, {MAP_HEADER_BYTES - 4, 640, MapLoadResult::rejected},
-      {MAP_HEADER_BYTES - 2, 1799, MapLoadResult::rejected}, {0, 151, MapLoadResult::rejected},
-      {2, 0xFFFF, MapLoadResult::rejected},                  {0, 150, MapLoadResult::loaded},
+      {MAP_HEADER_BYTES - 4, 2401, MapLoadResult::rejected},
+      {MAP_HEADER_BYTES - 4, 640, MapLoadResult::rejected},
+      {MAP_HEADER_BYTES - 2, 1799, MapLoadResult::rejected},
+      {0, 151, MapLoadResult::rejected},
+      {2, 0xFFFF, MapLoadResult::rejected},
+      {0, 150, MapLoadResult::loaded},
       {2, 20, MapLoadResult::loaded},
   };
   MapLayout other = plain_layout(50);
@@ -162,6 +165,8 @@ TEST_F(MapFiles, MapsOfOtherSizesAreRejectedBeforeAnythingChanges) {
     std::vector<uint8_t> bytes = other.serialize();
     bytes[c.at] = static_cast<uint8_t>(c.value);
     bytes[c.at + 1] = static_cast<uint8_t>(c.value >> 8);
+    // The picture of a rejected map is never reached: its header with a little more is enough.
+    if (c.result == MapLoadResult::rejected) bytes.resize(MAP_HEADER_BYTES + 100);
     write_map("other.map", bytes);
     std::string message;
     ASSERT_EQ(read_map_file("other.map", &message), c.result) << c.value;
@@ -188,7 +193,8 @@ TEST_F(MapFiles, MaskLayersOtherThanOneAreTakenAsZero) {
   write_map("layers.map", layout.serialize());
   ASSERT_EQ(read_map_file("layers.map"), MapLoadResult::loaded);
   const int16_t expected[] = {0, 1, 0, 0, 0};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(cell_attributes[cell_index(70 + i, 70)].mask_layer, expected[i]) << layers[i];
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(cell_attributes[cell_index(70 + i, 70)].mask_layer, expected[i]) << layers[i];
 }
 
 TEST_F(MapFiles, NamesAreFoundUnderTheDataRootAndBounded) {

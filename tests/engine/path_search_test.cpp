@@ -144,8 +144,8 @@ TEST_F(PathSearch, PassableCells) {
     uint16_t camera, units;
     int passes;
   } cases[] = {
-      {5, 5, 1, 0, 0, 0},     {5, 5, 1, 1, 0, 1},     {-1, 5, 1, 1, 0, 0},     {150, 5, 1, 1, 0, 0},
-      {5, 150, 1, 0, 0, 0},   {6, 6, 1, 0, 0, 1},     {6, 6, 1, 0, 0x8000, 0}, {6, 6, 4, 0, 0x8000, 1},
+      {5, 5, 1, 0, 0, 0},      {5, 5, 1, 1, 0, 1},     {-1, 5, 1, 1, 0, 0},     {150, 5, 1, 1, 0, 0},
+      {5, 150, 1, 0, 0, 0},    {6, 6, 1, 0, 0, 1},     {6, 6, 1, 0, 0x8000, 0}, {6, 6, 4, 0, 0x8000, 1},
       {6, 6, 1, 1, 0x8000, 1}, {149, 149, 1, 0, 0, 1}, {0, 0, 1, 0, 0x8000, 1},
   };
   for (const Case& c : cases) {
@@ -158,7 +158,8 @@ TEST_F(PathSearch, PassableCells) {
 TEST_F(PathSearch, DirectionBetweenTakesTheSigns) {
   struct Case {
     int dx, dy, direction;
-  } cases[] = {{0, -9, 1}, {-3, -1, 2}, {-2, 0, 3}, {-1, 7, 4}, {0, 1, 5}, {4, 4, 6}, {100, 0, 7}, {1, -50, 8}};
+  } cases[] = {{0, -9, 1}, {-3, -1, 2}, {-2, 0, 3},  {-1, 7, 4},
+               {0, 1, 5},  {4, 4, 6},   {100, 0, 7}, {1, -50, 8}};
   for (const Case& c : cases) {
     actor_table[0].state = 9;
     EXPECT_EQ(direction_between(10, 10, 10 + c.dx, 10 + c.dy), c.direction);
@@ -225,7 +226,11 @@ struct Outcome {
 };
 
 Outcome outcome(int result, int actor) {
-  return {result, queue_of(actor), move_queue_length[actor], actor_table[actor].state, actor_table[actor].queue_pos,
+  return {result,
+          queue_of(actor),
+          move_queue_length[actor],
+          actor_table[actor].state,
+          actor_table[actor].queue_pos,
           actor_table[0].state};
 }
 
@@ -257,8 +262,8 @@ void compare_on_random_grids(uint32_t seed, int trials, int max_size) {
     std::memset(move_queues, 0, sizeof move_queues);
     const int r2 = oracle::find_path(x0, y0, x1, y1, actor, step);
     Outcome literal = outcome(r2, actor);
-    ASSERT_EQ(fast, literal) << "seed " << seed << " trial " << t << " from " << x0 << "," << y0 << " to " << x1
-                             << "," << y1;
+    ASSERT_EQ(fast, literal) << "seed " << seed << " trial " << t << " from " << x0 << "," << y0 << " to "
+                             << x1 << "," << y1;
   }
 }
 

@@ -158,7 +158,8 @@ class MapLayout {
   void mask_rect(int layer, int px, int py, int w, int h) {
     for (int y = std::max(py, 0); y < std::min(py + h, MAP_PICTURE_HEIGHT); ++y)
       for (int x = std::max(px, 0); x < std::min(px + w, MAP_PICTURE_WIDTH); ++x)
-        masks_[layer][static_cast<size_t>(y) * MAP_MASK_PITCH + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        masks_[layer][static_cast<size_t>(y) * MAP_MASK_PITCH + x / 8] |=
+            static_cast<uint8_t>(0x80 >> (x % 8));
   }
   bool mask_bit(int layer, int px, int py) const {
     return (masks_[layer][static_cast<size_t>(py) * MAP_MASK_PITCH + px / 8] & (0x80 >> (px % 8))) != 0;
