@@ -12,7 +12,9 @@
 #include "edition.h"
 #include "engine/lzss.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "story/data_root.h"
+#include "support/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -231,6 +233,26 @@ TEST_F(MapFiles, TheKoreanTownsDecodeIntoAPlainBuffer) {
   ASSERT_EQ(read_map_file("town.map"), MapLoadResult::loaded);
   layout.set_blocked(3, 3);
   expect_loaded_as(layout, surface_pixels());
+}
+
+TEST_F(MapFiles, TheGamesLoaderStopsOnAMapItCannotUse) {
+  test::reset_headless_platform();
+  MapLayout layout = plain_layout(9);
+  write_map("good.map", layout.serialize());
+  std::vector<uint8_t> bad = layout.serialize();
+  bad.resize(MAP_HEADER_BYTES);
+  bad[0] = 200;  // more than 150 columns
+  write_map("bad.map", bad);
+  EXPECT_NO_THROW(load_map_file("good.map"));
+  for (const char* name : {"missing.map", "bad.map"}) {
+    try {
+      load_map_file(name);
+      ADD_FAILURE() << name << " did not end the program";
+    } catch (const platform::ProgramExit& e) {
+      EXPECT_EQ(e.code, 1) << name;
+    }
+  }
+  test::reset_headless_platform();
 }
 
 }  // namespace
