@@ -53,7 +53,8 @@ template <Route (*make)(), bool plain>
 void run(benchmark::State& state) {
   Route r = make();
   for (auto _ : state) {
-    int result = plain ? oracle::find_path(r.x0, r.y0, r.x1, r.y1, 1, 12) : find_path(r.x0, r.y0, r.x1, r.y1, 1, 12);
+    int result =
+        plain ? oracle::find_path(r.x0, r.y0, r.x1, r.y1, 1, 12) : find_path(r.x0, r.y0, r.x1, r.y1, 1, 12);
     benchmark::DoNotOptimize(result);
   }
 }

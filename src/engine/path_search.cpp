@@ -30,12 +30,18 @@ uint32_t current_stamp = 0;
 
 constexpr int kBlockCapacity = 64;
 
+// Each block keeps its nodes' f beside them, so that finding the insertion point reads one
+// small array; the copy is updated whenever a node on OPEN gets a shorter route.
 struct OpenBlock {
   int32_t max_f;
   int32_t next;
+  int32_t start;  // the nodes are items[start .. start + count)
   int32_t count;
   uint16_t items[kBlockCapacity];
+  int32_t fs[kBlockCapacity];
 };
+
+int32_t node_block[kNodeCount];  // the block that holds a node on OPEN
 
 class OpenList {
  public:
@@ -48,8 +54,8 @@ class OpenList {
 
   int pop_front() {
     OpenBlock& b = blocks_[head_];
-    int item = b.items[0];
-    std::memmove(b.items, b.items + 1, sizeof(uint16_t) * static_cast<size_t>(b.count - 1));
+    int item = b.items[b.start];
+    ++b.start;
     if (--b.count == 0) {
       free_.push_back(head_);
       head_ = b.next;
@@ -63,19 +69,29 @@ class OpenList {
     for (int b = head_; b >= 0; b = blocks_[b].next) {
       OpenBlock& block = blocks_[b];
       if (block.max_f < f) continue;
+      const int32_t* fs = block.fs + block.start;
       int32_t seen = INT32_MIN;
       for (int i = 0; i < block.count; ++i) {
-        int32_t other = nodes[block.items[i]].f;
-        if (other >= f) {
+        if (fs[i] >= f) {
           insert_at(b, i, item, f);
           return;
         }
-        seen = std::max(seen, other);
+        seen = std::max(seen, fs[i]);
       }
       block.max_f = seen;
     }
     if (tail_ < 0) head_ = tail_ = new_block(-1);
     insert_at(tail_, blocks_[tail_].count, item, f);
+  }
+
+  // A node on OPEN got a smaller f; it keeps its place.
+  void lower(int item, int32_t f) {
+    OpenBlock& block = blocks_[node_block[item]];
+    for (int i = block.start; i < block.start + block.count; ++i)
+      if (block.items[i] == item) {
+        block.fs[i] = f;
+        return;
+      }
   }
 
  private:
@@ -90,23 +106,35 @@ class OpenList {
     }
     blocks_[b].max_f = INT32_MIN;
     blocks_[b].next = next;
+    blocks_[b].start = 0;
     blocks_[b].count = 0;
     return b;
   }
 
   static int32_t exact_max(const OpenBlock& block) {
     int32_t m = INT32_MIN;
-    for (int i = 0; i < block.count; ++i) m = std::max(m, nodes[block.items[i]].f);
+    for (int i = block.start; i < block.start + block.count; ++i) m = std::max(m, block.fs[i]);
     return m;
   }
 
+  static void compact(OpenBlock& block) {
+    if (block.start == 0) return;
+    std::memmove(block.items, block.items + block.start, sizeof(uint16_t) * static_cast<size_t>(block.count));
+    std::memmove(block.fs, block.fs + block.start, sizeof(int32_t) * static_cast<size_t>(block.count));
+    block.start = 0;
+  }
+
+  // Inserts at position i of block b (counted from its first node).
   void insert_at(int b, int i, int item, int32_t f) {
     if (blocks_[b].count == kBlockCapacity) {
       constexpr int half = kBlockCapacity / 2;
       int nb = new_block(blocks_[b].next);  // may move blocks_
       OpenBlock& block = blocks_[b];
       OpenBlock& upper = blocks_[nb];
+      compact(block);
       std::memcpy(upper.items, block.items + half, sizeof(uint16_t) * half);
+      std::memcpy(upper.fs, block.fs + half, sizeof(int32_t) * half);
+      for (int k = 0; k < half; ++k) node_block[upper.items[k]] = nb;
       upper.count = half;
       block.count = half;
       block.next = nb;
@@ -119,11 +147,16 @@ class OpenList {
       }
     }
     OpenBlock& block = blocks_[b];
-    std::memmove(block.items + i + 1, block.items + i,
-                 sizeof(uint16_t) * static_cast<size_t>(block.count - i));
-    block.items[i] = static_cast<uint16_t>(item);
+    if (block.start + block.count == kBlockCapacity) compact(block);
+    const int at = block.start + i;
+    const size_t tail = static_cast<size_t>(block.count - i);
+    std::memmove(block.items + at + 1, block.items + at, sizeof(uint16_t) * tail);
+    std::memmove(block.fs + at + 1, block.fs + at, sizeof(int32_t) * tail);
+    block.items[at] = static_cast<uint16_t>(item);
+    block.fs[at] = f;
     ++block.count;
     block.max_f = std::max(block.max_f, f);
+    node_block[item] = b;
   }
 
   std::vector<OpenBlock> blocks_;
@@ -149,6 +182,7 @@ void relax_children(int n) {
       child.g = parent.g + 1;
       child.f = child.h + child.g;
       child.parent = n;
+      if (child.list == kOnOpen) open_list.lower(c, child.f);
       path_stack.push_back(c);
     }
   }
@@ -161,6 +195,18 @@ void pass_improvement_down(int n) {
     path_stack.pop_back();
     relax_children(m);
   }
+}
+
+inline int cell_passes(int x, int y, int actor) {
+  if (!is_on_grid(x, y)) return 0;
+  if (camera_path_search == 1) return 1;
+  const int i = cell_index(x, y);
+  if (cell_attributes[i].blocked != 0) return 0;
+  if (units_block_paths == 0x8000) {
+    uint16_t word = occupancy_grid[i];
+    if (word != 0 && word != actor) return 0;
+  }
+  return 1;
 }
 
 constexpr int kNeighbourDx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
@@ -213,7 +259,7 @@ int search(int x0, int y0, int x1, int y1, int actor) {
     for (int k = 0; k < 8; ++k) {
       const int nx = node.x + kNeighbourDx[k];
       const int ny = node.y + kNeighbourDy[k];
-      if (!is_cell_passable(nx, ny, actor)) continue;
+      if (!cell_passes(nx, ny, actor)) continue;
       const int c = cell_index(nx, ny);
       SearchNode& other = nodes[c];
       if (node_stamp[c] == current_stamp) {
@@ -222,7 +268,10 @@ int search(int x0, int y0, int x1, int y1, int actor) {
           other.parent = n;
           other.g = g;
           other.f = other.h + g;
-          if (other.list == kOnClosed) pass_improvement_down(c);
+          if (other.list == kOnClosed)
+            pass_improvement_down(c);
+          else
+            open_list.lower(c, other.f);
         }
         continue;
       }
@@ -250,17 +299,7 @@ int step_direction(int dx, int dy) {
 
 }  // namespace
 
-int is_cell_passable(int x, int y, int actor) {
-  if (!is_on_grid(x, y)) return 0;
-  if (camera_path_search == 1) return 1;
-  const int i = cell_index(x, y);
-  if (cell_attributes[i].blocked != 0) return 0;
-  if (units_block_paths == 0x8000) {
-    uint16_t word = occupancy_grid[i];
-    if (word != 0 && word != actor) return 0;
-  }
-  return 1;
-}
+int is_cell_passable(int x, int y, int actor) { return cell_passes(x, y, actor); }
 
 int direction_between(int x0, int y0, int x1, int y1) {
   int dx = (x1 > x0) - (x1 < x0);
