@@ -115,12 +115,22 @@ inline bool emit_run(Output& out, unsigned position, unsigned length) {
   while (length > 0) {
     size_t n = std::min<size_t>(length, out.room());
     uint8_t* target = out.target();
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t c = ring[position];
-      ring[w] = c;
-      target[i] = c;
-      position = (position + 1) & (LZSS_RING_SIZE - 1);
-      w = (w + 1) & (LZSS_RING_SIZE - 1);
+    // A run that reads none of its own bytes and wraps nowhere is two plain copies; a run at
+    // a distance of 1 .. n - 1 repeats the bytes it has just written, one at a time.
+    const unsigned distance = (w - position) & (LZSS_RING_SIZE - 1);
+    if (position + n <= LZSS_RING_SIZE && w + n <= LZSS_RING_SIZE && (distance == 0 || distance >= n)) {
+      std::memcpy(target, ring + position, n);
+      if (distance != 0) std::memcpy(ring + w, target, n);
+      position = (position + static_cast<unsigned>(n)) & (LZSS_RING_SIZE - 1);
+      w = (w + static_cast<unsigned>(n)) & (LZSS_RING_SIZE - 1);
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        uint8_t c = ring[position];
+        ring[w] = c;
+        target[i] = c;
+        position = (position + 1) & (LZSS_RING_SIZE - 1);
+        w = (w + 1) & (LZSS_RING_SIZE - 1);
+      }
     }
     length -= static_cast<unsigned>(n);
     decoder.write_pos = w;

@@ -249,6 +249,21 @@ int search(int x0, int y0, int x1, int y1, int actor) {
   node_stamp[start] = current_stamp;
   open_list.insert(start, s.f);
 
+  // The switches cannot change during a search.
+  const bool every_cell_passes = camera_path_search == 1;
+  const bool figures_block = units_block_paths == 0x8000;
+  auto passes = [&](int x, int y) {
+    if (!is_on_grid(x, y)) return false;
+    if (every_cell_passes) return true;
+    const int i = cell_index(x, y);
+    if (cell_attributes[i].blocked != 0) return false;
+    if (figures_block) {
+      const uint16_t word = occupancy_grid[i];
+      if (word != 0 && word != actor) return false;
+    }
+    return true;
+  };
+
   while (!open_list.empty()) {
     int n = open_list.pop_front();
     SearchNode& node = nodes[n];
@@ -259,7 +274,7 @@ int search(int x0, int y0, int x1, int y1, int actor) {
     for (int k = 0; k < 8; ++k) {
       const int nx = node.x + kNeighbourDx[k];
       const int ny = node.y + kNeighbourDy[k];
-      if (!cell_passes(nx, ny, actor)) continue;
+      if (!passes(nx, ny)) continue;
       const int c = cell_index(nx, ny);
       SearchNode& other = nodes[c];
       if (node_stamp[c] == current_stamp) {
