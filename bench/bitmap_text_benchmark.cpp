@@ -20,7 +20,8 @@ void fill_fonts() {
   uint32_t state = 1;
   auto fill = [&](void* table, size_t size) {
     auto* bytes = static_cast<uint8_t*>(table);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    for (size_t i = 0; i < size; ++i)
+      bytes[i] = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
   };
   fill(font_ascii, sizeof font_ascii);
   fill(font_initials, sizeof font_initials);

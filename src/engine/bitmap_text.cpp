@@ -70,14 +70,17 @@ void draw_bytes(const PixelView& view, int x, int y, uint8_t colour, const uint8
 
 // The lock the caller of draw_text holds: locked_pixels, rows surface_pitch apart.
 constexpr int BACK_BUFFER_ROWS = 480;
-PixelView back_buffer_locked_view() { return PixelView{locked_pixels, surface_pitch, surface_pitch, BACK_BUFFER_ROWS}; }
+PixelView back_buffer_locked_view() {
+  return PixelView{locked_pixels, surface_pitch, surface_pitch, BACK_BUFFER_ROWS};
+}
 
 }  // namespace
 
 bool read_hangul_font(std::span<const uint8_t> bytes) {
   if (bytes.size() < HANGUL_FONT_SIZE) return false;
   ByteCursor cursor(bytes);
-  return read_table(cursor, font_initials) && read_table(cursor, font_medials) && read_table(cursor, font_finals);
+  return read_table(cursor, font_initials) && read_table(cursor, font_medials) &&
+         read_table(cursor, font_finals);
 }
 
 bool read_ascii_font(std::span<const uint8_t> bytes) {
@@ -91,7 +94,8 @@ void load_fonts(const char* hangul_name, const char* ascii_name) {
     const char* name;
     bool (*read)(std::span<const uint8_t>);
   };
-  for (const FontFile& font : {FontFile{hangul_name, &read_hangul_font}, FontFile{ascii_name, &read_ascii_font}}) {
+  for (const FontFile& font :
+       {FontFile{hangul_name, &read_hangul_font}, FontFile{ascii_name, &read_ascii_font}}) {
     std::vector<uint8_t> bytes;
     if (read_whole_file(font.name, &bytes) && font.read(bytes)) continue;
     std::string text = std::string("The font file \"") + font.name + "\" is missing or damaged.";

@@ -25,10 +25,10 @@ inline constexpr size_t ASCII_FONT_SIZE = sizeof font_ascii;
 static_assert(HANGUL_FONT_SIZE == 5120 + 2816 + 3584);
 static_assert(ASCII_FONT_SIZE == 4096);
 
-extern int16_t text_x;           // where the next glyph goes
+extern int16_t text_x;  // where the next glyph goes
 extern int16_t text_y;
-extern uint8_t* locked_pixels;   // the back buffer's pixels while print_text draws
-extern char print_buffer[84];    // the formatted text: at most 83 characters and the terminator
+extern uint8_t* locked_pixels;  // the back buffer's pixels while print_text draws
+extern char print_buffer[84];   // the formatted text: at most 83 characters and the terminator
 
 extern uint8_t typewriter_text[80];
 extern int16_t typewriter_length;   // bytes in typewriter_text (at most 79)

@@ -25,7 +25,9 @@ Span inside(const PixelView& view, int64_t offset, int64_t count) {
   return {start, std::max<int64_t>(end - start, 0)};
 }
 
-inline int64_t offset_of(const PixelView& view, int x, int y) { return x + static_cast<int64_t>(y) * view.pitch; }
+inline int64_t offset_of(const PixelView& view, int x, int y) {
+  return x + static_cast<int64_t>(y) * view.pitch;
+}
 
 inline void put_pixel(const PixelView& view, int x, int y, uint8_t colour) {
   const int64_t offset = offset_of(view, x, y);

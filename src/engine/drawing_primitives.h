@@ -12,7 +12,7 @@ inline constexpr int LINE_POINT_CAPACITY = 800;
 
 extern int16_t line_points_x[LINE_POINT_CAPACITY];  // the points of the last line computed
 extern int16_t line_points_y[LINE_POINT_CAPACITY];
-extern int16_t line_point_count;                    // how many of them are stored
+extern int16_t line_point_count;  // how many of them are stored
 
 // ---- Kernels ----
 

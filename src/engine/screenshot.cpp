@@ -33,7 +33,8 @@ void remove_file(const std::string& name) {
 
 bool save_screenshot() {
   // An earlier run's shots keep their names: the counter moves past every name already taken.
-  while (screenshot_counter < std::numeric_limits<int16_t>::max() && file_exists(screenshot_name(screenshot_counter))) {
+  while (screenshot_counter < std::numeric_limits<int16_t>::max() &&
+         file_exists(screenshot_name(screenshot_counter))) {
     ++screenshot_counter;
   }
   const std::string name = screenshot_name(screenshot_counter);

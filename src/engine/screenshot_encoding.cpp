@@ -82,4 +82,3 @@ std::vector<uint8_t> encode_screenshot(const PixelView& view, const PcxHeader& h
   out.insert(out.end(), &palette[0][0], &palette[0][0] + sizeof palette);
   return out;
 }
-

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "data/johab.h"
 #include "edition.h"
 #include "platform/platform.h"
-#include "data/johab.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -101,14 +101,10 @@ TEST_F(BitmapText, JohabCodesComposeTheGlyphsTheTablesGive) {
     char32_t code;
     int initial, initial_set, vowel, vowel_set, final_glyph, final_set;
   } cases[] = {
-      {"ga", U'가', 1, 0, 1, 0, 0, 0},
-      {"gak", U'각', 1, 5, 1, 2, 1, 0},
-      {"na", U'나', 3, 0, 1, 1, 0, 0},
-      {"nun", U'눈', 3, 6, 14, 3, 4, 3},
-      {"kwae", U'쾌', 16, 3, 11, 0, 0, 0},
-      {"hwin", U'휜', 19, 7, 17, 3, 4, 1},
-      {"ggeulh", U'끓', 2, 6, 19, 3, 15, 3},
-      {"bbyeoss", U'뼜', 9, 5, 7, 3, 20, 1},
+      {"ga", U'가', 1, 0, 1, 0, 0, 0},       {"gak", U'각', 1, 5, 1, 2, 1, 0},
+      {"na", U'나', 3, 0, 1, 1, 0, 0},       {"nun", U'눈', 3, 6, 14, 3, 4, 3},
+      {"kwae", U'쾌', 16, 3, 11, 0, 0, 0},   {"hwin", U'휜', 19, 7, 17, 3, 4, 1},
+      {"ggeulh", U'끓', 2, 6, 19, 3, 15, 3}, {"bbyeoss", U'뼜', 9, 5, 7, 3, 20, 1},
   };
   EXPECT_EQ(johab::syllable_code(U'가'), 0x8861);
   EXPECT_EQ(johab::syllable_code(U'각'), 0x8862);
@@ -289,7 +285,8 @@ std::map<unsigned, std::vector<uint8_t>> unifont_syllables() {
 
 TEST(BuiltFonts, EnglishGlyphsAreUnifonts) {
   load_built_fonts();
-  const uint8_t a[16] = {0x00, 0x00, 0x00, 0x00, 0x18, 0x24, 0x24, 0x42, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x42, 0x00, 0x00};
+  const uint8_t a[16] = {0x00, 0x00, 0x00, 0x00, 0x18, 0x24, 0x24, 0x42,
+                         0x42, 0x7E, 0x42, 0x42, 0x42, 0x42, 0x00, 0x00};
   EXPECT_EQ(0, std::memcmp(font_ascii['A'], a, 16));
   const uint8_t blank[16] = {};
   EXPECT_EQ(0, std::memcmp(font_ascii[' '], blank, 16));
@@ -345,7 +342,8 @@ TEST(BuiltFonts, AGreetingDrawsInBothScripts) {
   for (int s = 0; s < 5; ++s) {
     int ink = 0;
     for (int y = 2; y < 18; ++y) {
-      for (int x = 2 + ascii_width + 16 * s; x < 2 + ascii_width + 16 * (s + 1); ++x) ink += canvas.at(x, y) != 0;
+      for (int x = 2 + ascii_width + 16 * s; x < 2 + ascii_width + 16 * (s + 1); ++x)
+        ink += canvas.at(x, y) != 0;
     }
     EXPECT_GT(ink, 20) << "syllable " << s;
   }

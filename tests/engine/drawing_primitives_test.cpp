@@ -36,8 +36,8 @@ TEST(FillRect, FillsItsRowsAndColumnsAndRefusesOverLargeSizes) {
     int x, y, width, height;
     size_t filled;
   } cases[] = {
-      {2, 3, 4, 2, 8},     {0, 0, 1, 1, 1},      {5, 5, 0, 3, 0},      {5, 5, 3, 0, 0},
-      {0, 0, 641, 1, 0},   {0, 0, 1, 481, 0},    {0, 0, -1, 1, 0},     {0, 0, 1, -5, 0},
+      {2, 3, 4, 2, 8},   {0, 0, 1, 1, 1},   {5, 5, 0, 3, 0},  {5, 5, 3, 0, 0},
+      {0, 0, 641, 1, 0}, {0, 0, 1, 481, 0}, {0, 0, -1, 1, 0}, {0, 0, 1, -5, 0},
   };
   for (const Case& c : cases) {
     Canvas canvas(16, 16);
@@ -65,7 +65,8 @@ TEST(DrawRectOutline, CoversWidthPlusOneByHeightPlusOne) {
 
   Canvas box(16, 16);
   draw_rect_outline(box.view, 2, 3, 3, 2, 5);
-  EXPECT_EQ(box.marked(), (Points{{2, 3}, {3, 3}, {4, 3}, {5, 3}, {2, 4}, {5, 4}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+  EXPECT_EQ(box.marked(),
+            (Points{{2, 3}, {3, 3}, {4, 3}, {5, 3}, {2, 4}, {5, 4}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
 }
 
 TEST(TintRect, EveryPixelGoesThroughTheTableAboveAndBelow127) {
@@ -142,7 +143,8 @@ TEST(SnapshotScreen, CopiesRowsOfTheViewsPitchIntoRowsOf640) {
   snapshot_screen(PixelView{back.data(), 700, 640, 480}, saved.data());
   for (int y : {0, 1, 239, 479}) {
     for (int x : {0, 1, 638, 639}) {
-      EXPECT_EQ(saved[static_cast<size_t>(y) * 640 + x], back[static_cast<size_t>(y) * 700 + x]) << x << "," << y;
+      EXPECT_EQ(saved[static_cast<size_t>(y) * 640 + x], back[static_cast<size_t>(y) * 700 + x])
+          << x << "," << y;
     }
   }
   std::vector<uint8_t> small(16 * 4, 9);

@@ -85,13 +85,20 @@ TEST(ScreenshotEncoding, RunsStopBeforeTheLastColumnAndHighBytesAreAlwaysEscaped
          return codes;
        }()},
       {"a row of 0xFF", [](uint8_t* row) { std::memset(row, 0xFF, 640); }, repeat({0xC1, 0xFF}, 640)},
-      {"the last two pixels equal", [](uint8_t* row) { std::memset(row, 7, 640); row[637] = 1; },
+      {"the last two pixels equal",
+       [](uint8_t* row) {
+         std::memset(row, 7, 640);
+         row[637] = 1;
+       },
        [] {
          auto codes = repeat({0xFF, 7}, 10);
          codes.insert(codes.end(), {0xC7, 7, 1, 7, 7});
          return codes;
        }()},
-      {"alternating pixels", [](uint8_t* row) { for (int x = 0; x < 640; ++x) row[x] = static_cast<uint8_t>(x & 1); },
+      {"alternating pixels",
+       [](uint8_t* row) {
+         for (int x = 0; x < 640; ++x) row[x] = static_cast<uint8_t>(x & 1);
+       },
        repeat({0, 1}, 320)},
   };
   for (const Case& c : cases) {

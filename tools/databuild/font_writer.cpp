@@ -34,7 +34,8 @@ struct Unifont {
 
 Unifont read_unifont() {
   std::ifstream in(UNIFONT_HEX);
-  if (!in) throw std::runtime_error(std::string("cannot read ") + UNIFONT_HEX + " (install the unifont package)");
+  if (!in)
+    throw std::runtime_error(std::string("cannot read ") + UNIFONT_HEX + " (install the unifont package)");
   Unifont font;
   std::string line;
   while (std::getline(in, line)) {
@@ -51,7 +52,8 @@ bool glyph_rows(const Unifont& font, uint32_t code, size_t digits_per_row, Rows*
   auto it = font.hex.find(code);
   if (it == font.hex.end() || it->second.size() != digits_per_row * 16) return false;
   for (size_t row = 0; row < 16; ++row) {
-    (*out)[row] = static_cast<uint16_t>(std::stoul(it->second.substr(row * digits_per_row, digits_per_row), nullptr, 16));
+    (*out)[row] = static_cast<uint16_t>(
+        std::stoul(it->second.substr(row * digits_per_row, digits_per_row), nullptr, 16));
   }
   return true;
 }
@@ -75,7 +77,8 @@ class JamoRecovery {
       for (int v = 1; v <= 21; ++v) {
         for (int f = 0; f <= 27; ++f) {
           const uint32_t code = 0xAC00 + static_cast<uint32_t>(((c - 1) * 21 + (v - 1)) * 28 + f);
-          if (!glyph_rows(font, code, 4, &syllables_[c][v][f])) throw std::runtime_error("Unifont lacks a syllable");
+          if (!glyph_rows(font, code, 4, &syllables_[c][v][f]))
+            throw std::runtime_error("Unifont lacks a syllable");
         }
       }
     }
@@ -93,9 +96,12 @@ class JamoRecovery {
         bytes.push_back(static_cast<uint8_t>(row & 0xFF));
       }
     };
-    for (const auto& set : initials_) for (const Rows& glyph : set) append(glyph);
-    for (const auto& set : medials_) for (const Rows& glyph : set) append(glyph);
-    for (const auto& set : finals_) for (const Rows& glyph : set) append(glyph);
+    for (const auto& set : initials_)
+      for (const Rows& glyph : set) append(glyph);
+    for (const auto& set : medials_)
+      for (const Rows& glyph : set) append(glyph);
+    for (const auto& set : finals_)
+      for (const Rows& glyph : set) append(glyph);
     if (bytes.size() != HANGUL_FONT_SIZE) throw std::logic_error("hangul font size");
     return bytes;
   }
@@ -142,9 +148,9 @@ class JamoRecovery {
   void recover_initials() {
     for (int set = 0; set < 8; ++set) {
       const bool with_final = set >= 5;
-      std::vector<int> finals = with_final ? std::vector<int>(std::begin(REPRESENTATIVE_FINALS),
-                                                             std::end(REPRESENTATIVE_FINALS))
-                                           : std::vector<int>{0};
+      std::vector<int> finals =
+          with_final ? std::vector<int>(std::begin(REPRESENTATIVE_FINALS), std::end(REPRESENTATIVE_FINALS))
+                     : std::vector<int>{0};
       for (int c = 1; c <= 19; ++c) {
         std::vector<Rows> residuals;
         for (int v = 1; v <= 21; ++v) {
