@@ -6,7 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/application.h"
+#include "devices/window_messages.h"
 #include "engine/bitmap_text.h"
+#include "platform/platform.h"
+#include "platform/script.h"
 
 namespace {
 
@@ -73,5 +77,32 @@ void BM_DialoguePageHangul(benchmark::State& state) {
   draw_page(state, lines);
 }
 BENCHMARK(BM_DialoguePageHangul);
+
+// The same English page through print_text on the headless display's back buffer: the
+// formatting, the one lock per line and the drawing.
+void BM_PrintTextPage(benchmark::State& state) {
+  fill_fonts();
+  platform::Settings settings;
+  settings.backend = platform::Backend::headless;
+  platform::configure(settings);
+  platform::reset_for_tests();
+  platform::set_input_script({});
+  app = new GameApplication();
+  app->create_display(1, handle_window_message);
+  static const char* const lines[4] = {
+      "The road to the northern pass is closed by snow, and the",
+      "guards at the gate will let no one through until spring.",
+      "If you must cross, speak with the old ferryman at the lake;",
+      "he knows a way along the cliffs that few remember now.",
+  };
+  for (auto _ : state) {
+    for (int row = 0; row < 4; ++row) print_text(150, 340 + 20 * row, 15, "%s", lines[row]);
+    benchmark::ClobberMemory();
+  }
+  delete app;
+  app = nullptr;
+  platform::reset_for_tests();
+}
+BENCHMARK(BM_PrintTextPage);
 
 }  // namespace
