@@ -1,0 +1,156 @@
+#include "platform/cd_audio.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "support/temp_dir.h"
+#include "support/wave_bytes.h"
+
+namespace {
+
+using platform::CdEvent;
+
+// A track of `ms` milliseconds: 8000 one-byte samples a second.
+std::vector<unsigned char> track_of_ms(uint32_t ms) {
+  test::WaveSpec spec;
+  spec.rate = 8000;
+  return test::wave_bytes(test::tone_samples(ms * 8, static_cast<int>(ms % 97), spec), spec);
+}
+
+struct Notice {
+  uintptr_t code;
+  intptr_t device;
+};
+
+std::vector<Notice> take_notices() {
+  std::vector<Notice> out;
+  platform::Message m;
+  while (platform::get_message(&m)) {
+    if (m.id == platform::MessageId::cd_notify) out.push_back(Notice{m.wparam, m.lparam});
+  }
+  return out;
+}
+
+TEST(CdAudio, NoMusicFolderIsNoDevice) {
+  test::TempDir dir;
+  EXPECT_EQ(platform::cd_open(), -1);
+  dir.write("music", {1});  // a file, not a folder
+  EXPECT_EQ(platform::cd_open(), -1);
+  EXPECT_EQ(platform::cd_track_count(12345), -1);
+  EXPECT_EQ(platform::cd_play(12345, platform::make_tmsf(1, 0, 0, 0), platform::make_tmsf(1, 0, 1, 0), 0),
+            platform::CD_ERROR_NO_DEVICE);
+}
+
+TEST(CdAudio, TracksAreFilesOfAnyCaseAndTheirLengthsAreRead) {
+  test::TempDir dir;
+  dir.write("Music/track1.wav", track_of_ms(2000));
+  dir.write("Music/TRACK02.WAV", track_of_ms(1500));
+  dir.write("Music/Track4.Wav", track_of_ms(61000));
+  dir.write("Music/track5.mp3", track_of_ms(1000));  // not a CD track format
+  dir.write("Music/notes.txt", {1, 2});
+  int device = platform::cd_open();
+  ASSERT_GT(device, 0);
+  EXPECT_EQ(platform::cd_track_count(device), 4) << "the highest track present";
+  struct Case {
+    int track;
+    bool known;
+    int minutes, seconds, frames;
+  } cases[] = {{1, true, 0, 2, 0}, {2, true, 0, 1, 38}, {3, false, 0, 0, 0},
+               {4, true, 1, 1, 0}, {5, false, 0, 0, 0}, {0, false, 0, 0, 0}};
+  for (const Case& c : cases) {
+    platform::CdLength length;
+    ASSERT_EQ(platform::cd_track_length(device, c.track, &length), c.known) << c.track;
+    if (!c.known) continue;
+    EXPECT_EQ(length.minutes, c.minutes) << c.track;
+    EXPECT_EQ(length.seconds, c.seconds) << c.track;
+    EXPECT_EQ(length.frames, c.frames) << c.track;
+  }
+  platform::cd_close(device);
+  EXPECT_EQ(platform::cd_track_count(device), -1) << "closed";
+}
+
+TEST(CdAudio, APlayEndsInVirtualTimeWithANotice) {
+  test::TempDir dir;
+  dir.write("music/track03.wav", track_of_ms(1000));
+  take_notices();
+  platform::cd_clear_log();
+  int device = platform::cd_open();
+  ASSERT_GT(device, 0);
+  uint32_t start = platform::ticks_ms();
+  ASSERT_EQ(platform::cd_play(device, platform::make_tmsf(3, 0, 0, 0), platform::make_tmsf(3, 0, 1, 0), 0),
+            0u);
+  EXPECT_EQ(platform::cd_playing_track(device), 3);
+  platform::sleep_ms(990);
+  EXPECT_TRUE(take_notices().empty());
+  platform::sleep_ms(20);
+  auto notices = take_notices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].code, platform::CD_NOTIFY_SUCCESSFUL);
+  EXPECT_EQ(notices[0].device, device);
+  EXPECT_EQ(platform::cd_playing_track(device), 0);
+  auto log = platform::cd_log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].event, CdEvent::play);
+  EXPECT_EQ(log[0].track, 3);
+  EXPECT_EQ(log[0].time_ms, start);
+  EXPECT_EQ(log[1].event, CdEvent::end);
+  EXPECT_EQ(log[1].time_ms, start + 1000);
+  platform::cd_close(device);
+}
+
+TEST(CdAudio, AReplacedPlayIsSupersededAndAStopAborted) {
+  test::TempDir dir;
+  dir.write("music/track1.wav", track_of_ms(1000));
+  dir.write("music/track2.wav", track_of_ms(1000));
+  take_notices();
+  int device = platform::cd_open();
+  ASSERT_GT(device, 0);
+  auto whole = [](int t) { return platform::make_tmsf(t, 0, 1, 0); };
+  platform::cd_play(device, platform::make_tmsf(1, 0, 0, 0), whole(1), 0);
+  platform::cd_play(device, platform::make_tmsf(2, 0, 0, 0), whole(2), 0);
+  auto notices = take_notices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].code, platform::CD_NOTIFY_SUPERSEDED);
+  EXPECT_EQ(platform::cd_stop(device), 0u);
+  notices = take_notices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].code, platform::CD_NOTIFY_ABORTED);
+  EXPECT_EQ(platform::cd_stop(device), 0u);
+  EXPECT_TRUE(take_notices().empty()) << "nothing to stop, nothing to report";
+  platform::sleep_ms(2000);
+  EXPECT_TRUE(take_notices().empty()) << "a stopped play never ends";
+  // A track that is not there leaves the running play alone.
+  platform::cd_play(device, platform::make_tmsf(1, 0, 0, 0), whole(1), 0);
+  EXPECT_EQ(platform::cd_play(device, platform::make_tmsf(9, 0, 0, 0), whole(9), 0),
+            platform::CD_ERROR_BAD_TRACK);
+  EXPECT_EQ(platform::cd_playing_track(device), 1);
+  EXPECT_TRUE(take_notices().empty());
+  platform::cd_close(device);
+  EXPECT_TRUE(take_notices().empty()) << "closing ends the play without a notice";
+}
+
+TEST(CdAudio, APlayRunsFromItsStartToItsEndPosition) {
+  test::TempDir dir;
+  dir.write("music/track1.wav", track_of_ms(3000));
+  take_notices();
+  int device = platform::cd_open();
+  struct Case {
+    uint32_t from, to;
+    uint32_t ends_after_ms;
+  } cases[] = {
+      {platform::make_tmsf(1, 0, 0, 0), platform::make_tmsf(1, 0, 3, 0), 3000},
+      {platform::make_tmsf(1, 0, 1, 0), platform::make_tmsf(1, 0, 3, 0), 2000},
+      {platform::make_tmsf(1, 0, 0, 0), platform::make_tmsf(1, 0, 1, 30), 1400},
+      {platform::make_tmsf(1, 0, 0, 0), platform::make_tmsf(1, 9, 0, 0), 3000},  // past the end
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(platform::cd_play(device, c.from, c.to, 0), 0u);
+    platform::sleep_ms(c.ends_after_ms - 1);
+    EXPECT_TRUE(take_notices().empty()) << c.ends_after_ms;
+    platform::sleep_ms(1);
+    EXPECT_EQ(take_notices().size(), 1u) << c.ends_after_ms;
+  }
+  platform::cd_close(device);
+}
+
+}  // namespace
