@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/cd_audio.h"
 #include "platform/internal.h"
 #include "platform/movie.h"
 #include "platform/platform.h"
@@ -20,8 +21,13 @@ uint64_t steady_ns() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - program_start).count());
 }
 
-// Headless movie timers run on the main thread as virtual time passes their due time.
-void virtual_time_moved() { advance_movie_timers(static_cast<uint32_t>(virtual_ns / 1000000ull)); }
+// Headless: what waits on virtual time looks at the clock each time it moves forward: movie
+// timers run on the main thread as their due time passes, and the CD's tracks end.
+void virtual_time_moved() {
+  const uint32_t now_ms = static_cast<uint32_t>(virtual_ns / 1000000ull);
+  advance_movie_timers(now_ms);
+  cd_advance_virtual_time(now_ms);
+}
 
 }  // namespace
 

@@ -5,9 +5,13 @@
 #include <string>
 
 #include "devices/application.h"
+#include "devices/window_messages.h"
+#include "edition.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
+#include "platform/platform.h"
 #include "story/options.h"
+#include "support/headless_platform.h"
 #include "support/temp_dir.h"
 #include "support/wave_bytes.h"
 
@@ -225,6 +229,44 @@ TEST_F(CdPlayerTest, DestroyingThePlayerStopsTheCd) {
   using E = CdEvent;
   std::vector<std::pair<CdEvent, int>> expected = {{E::play, 2}, {E::stop, 2}};
   EXPECT_EQ(events(), expected);
+}
+
+// The game's own set-up: the display's window, whose procedure hands on the notices.
+class CdThroughTheWindow : public test::GameDisplayTest {
+ protected:
+  void SetUp() override {
+    for (int t = 1; t <= 20; ++t) dir.write("music/track" + std::to_string(t) + ".wav", track_file(t));
+    test::GameDisplayTest::SetUp();
+    music_off = 0;
+    platform::cd_clear_log();
+  }
+  std::vector<std::pair<CdEvent, int>> events() {
+    std::vector<std::pair<CdEvent, int>> out;
+    for (const auto& e : platform::cd_log()) out.emplace_back(e.event, e.track);
+    return out;
+  }
+  test::TempDir dir;
+};
+
+TEST_F(CdThroughTheWindow, TheWindowProcedureHandsEveryNoticeToThePlayer) {
+  app->create_cd_player();
+  EXPECT_EQ(app->cd_player->window, app->display->window) << "notices go to the game window";
+  play_cd_track_pair(3, 4);
+  // The game's frames: pump one message and present, until the pair has gone round once.
+  for (int frame = 0; frame < 60 * 12 && events().size() < 5; ++frame) {
+    pump_messages();
+    present_frame();
+  }
+  using E = CdEvent;
+  std::vector<std::pair<CdEvent, int>> expected = {
+      {E::play, 3}, {E::end, 3}, {E::play, 4}, {E::end, 4}, {E::play, 3}};
+  EXPECT_EQ(events(), expected);
+  platform::destroy_window(app->display->window);
+  if constexpr (kKoreanEdition) {
+    EXPECT_EQ(events().back().first, E::play) << "the Korean window's end leaves the CD alone";
+  } else {
+    EXPECT_EQ(events().back().first, E::stop) << "the window's end stops the CD";
+  }
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/cd_audio.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "support/temp_dir.h"
+#include "support/wave_bytes.h"
 
 namespace {
 
@@ -26,15 +28,26 @@ bool has_sound(const std::vector<char>& bytes) {
   return false;
 }
 
+// Runs the test body under the SDL backend with the disk driver writing into `output`.
+class DiskAudio {
+ public:
+  explicit DiskAudio(const std::filesystem::path& output) : before_(platform::settings()) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    platform::Settings s = before_;
+    s.backend = platform::Backend::sdl;
+    platform::configure(s);
+  }
+  ~DiskAudio() { platform::configure(before_); }
+
+ private:
+  platform::Settings before_;
+};
+
 TEST(SoundDiskAudio, APlayedSlotReachesTheAudioDevice) {
   test::TempDir dir;
   auto output = dir.path() / "audio.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-  const platform::Settings before = platform::settings();
-  platform::Settings s = before;
-  s.backend = platform::Backend::sdl;
-  platform::configure(s);
+  DiskAudio disk(output);
   ASSERT_TRUE(platform::sound_open());
 
   platform::WaveFormat format;
@@ -68,7 +81,34 @@ TEST(SoundDiskAudio, APlayedSlotReachesTheAudioDevice) {
   EXPECT_TRUE(platform::sound_buffer_playing(buffer));
   platform::sound_release_buffer(buffer);
   platform::sound_close();
-  platform::configure(before);
+}
+
+TEST(SoundDiskAudio, ACdTrackIsHeardAndItsEndIsPostedFromTheMixer) {
+  test::TempDir dir;
+  auto output = dir.path() / "audio.raw";
+  test::WaveSpec spec;
+  spec.rate = 22050;
+  dir.write("music/Track02.wav", test::wave_bytes(test::tone_samples(22050 / 3, 5, spec), spec));
+  DiskAudio disk(output);
+  int device = platform::cd_open();
+  ASSERT_GT(device, 0);
+  platform::CdLength length;
+  ASSERT_TRUE(platform::cd_track_length(device, 2, &length));
+  ASSERT_EQ(platform::cd_play(device, platform::make_tmsf(2, 0, 0, 0),
+                              platform::make_tmsf(2, length.minutes, length.seconds, length.frames), 0),
+            0u);
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    platform::Message m;
+    while (platform::get_message(&m)) {
+      if (m.id == platform::MessageId::cd_notify && m.wparam == platform::CD_NOTIFY_SUCCESSFUL) ended = true;
+    }
+  }
+  EXPECT_TRUE(ended) << "no end notice";
+  EXPECT_TRUE(has_sound(read_all(output))) << "the track was not heard";
+  EXPECT_EQ(platform::cd_playing_track(device), 0);
+  platform::cd_close(device);
 }
 
 }  // namespace
