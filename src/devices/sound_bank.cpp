@@ -216,8 +216,13 @@ void play_sound_effect(int slot, uint32_t flags) {
   if (SoundBank* sounds = bank()) sounds->device.play(slot, flags);
 }
 
+// The bank outlives the application object (its destructor leaves the bank alone), so it is
+// kept here too: it lives until the process ends.
+SoundBank* program_sound_bank = nullptr;
+
 int Application::create_sound_bank() {
   sound_bank = new GameSoundBank;
+  program_sound_bank = sound_bank;
   sound_bank->device.init(window);
   return 1;
 }
