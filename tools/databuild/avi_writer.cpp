@@ -1,6 +1,11 @@
 // The opening and ending movies: 320 x 240 run-length coded frames at 15 frames a second,
 // each with its frame number drawn large, and a PCM sound track of a tone that rises each
 // second, so that a player's picture and sound can be checked by eye and by ear.
+//
+// The sound stream states one second of initial frames, as the capture tools of the time
+// wrote: the English player fills its one-second sound ring a second ahead of what it plays,
+// and holds the picture back by the initial frames, which keeps the two together. The player
+// never shows a movie's last second, so the movies run a second longer than they need.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -15,7 +20,7 @@ namespace {
 constexpr int MOVIE_WIDTH = 320;
 constexpr int MOVIE_HEIGHT = 240;
 constexpr uint32_t MOVIE_FPS = 15;
-constexpr int MOVIE_SECONDS = 4;
+constexpr int MOVIE_SECONDS = 5;
 constexpr uint32_t SOUND_RATE = 22050;
 
 // Palette indices of the movies' few colours.
@@ -139,6 +144,7 @@ std::vector<uint8_t> make_movie(const std::string& title, uint32_t back, uint32_
   audio.samples_per_sec = SOUND_RATE;
   audio.bits_per_sample = 16;
   audio.pcm = make_sound(base_hz);
+  audio.initial_frames = MOVIE_FPS * 2;  // over the stream's scale (its 2-byte blocks): 15 frames
   return avi_builder::build_avi(video, &audio);
 }
 
