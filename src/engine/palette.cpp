@@ -7,6 +7,7 @@
 
 #include "devices/application.h"
 #include "engine/byte_cursor.h"
+#include "engine/map_files.h"
 #include "engine/screen_buffer.h"
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -220,6 +221,22 @@ void copy_buffer_to_surface(std::span<const uint8_t> source, platform::Surface* 
     const size_t count = static_cast<size_t>(width);
     if (from + count > source.size() || to + count > surface_bytes) break;
     std::memcpy(pixels + to, source.data() + from, count);
+  }
+  surface->unlock();
+}
+
+void copy_map_window_to_buffer(std::span<uint8_t> destination, platform::Surface* surface, int x, int y,
+                               int width, int height) {
+  if (surface == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0) return;
+  uint8_t* pixels = surface->lock();
+  if (pixels == nullptr) return;
+  const size_t surface_bytes = surface->bytes().size();
+  for (int row = 0; row < height; ++row) {
+    const size_t from = static_cast<size_t>(y + row) * map_width + static_cast<size_t>(x);
+    const size_t to = static_cast<size_t>(row) * 640;
+    const size_t count = static_cast<size_t>(width);
+    if (from + count > surface_bytes || to + count > destination.size()) break;
+    std::memcpy(destination.data() + to, pixels + from, count);
   }
   surface->unlock();
 }

@@ -8,6 +8,7 @@
 
 #include "edition.h"
 #include "engine/byte_cursor.h"
+#include "engine/map_files.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "story/options.h"
@@ -180,6 +181,22 @@ TEST_F(Palette, OffscreenSurfacesAreKeyedAndCopiesStayInside) {
   EXPECT_EQ(surface->bytes()[1 * 2 + 1], 9) << "row 1 of the surface taken as 2 bytes wide";
   EXPECT_EQ(surface->bytes()[2 * 2 + 2], 18);
   copy_buffer_to_surface(source, surface, 0, 0, 8, 8, 8);  // larger than both: stops inside
+  release_offscreen_surface(surface);
+}
+
+TEST_F(Palette, TheMapWindowIsCopiedWithTheMapsRowsIntoRowsOf640) {
+  platform::Surface* surface = create_offscreen_surface(map_width, 4);
+  ASSERT_NE(surface, nullptr);
+  for (size_t i = 0; i < surface->bytes().size(); ++i) surface->bytes()[i] = static_cast<uint8_t>(i % 251);
+  std::vector<uint8_t> destination(640 * 3, 0);
+  copy_map_window_to_buffer(destination, surface, 5, 1, 3, 3);
+  for (int row = 0; row < 3; ++row) {
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_EQ(destination[row * 640 + x], ((row + 1) * map_width + 5 + x) % 251) << row << "," << x;
+    }
+  }
+  EXPECT_EQ(destination[3], 0);
+  copy_map_window_to_buffer(destination, surface, 0, 2, 640, 10);  // runs past the surface: stops
   release_offscreen_surface(surface);
 }
 
