@@ -8,6 +8,7 @@
 #include "devices/application.h"
 #include "devices/window_messages.h"
 #include "engine/back_buffer.h"
+#include "engine/bitmap_text.h"
 #include "engine/byte_cursor.h"
 #include "engine/palette.h"
 #include "platform/platform.h"
@@ -22,9 +23,6 @@ int16_t clip_left = 0;
 int16_t clip_top = 0;
 int16_t clip_right = 639;
 int16_t clip_bottom = 480;
-
-// TEMPORARY until the text module lands: its formatted line output.
-void print_text(int x, int y, uint8_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
 namespace {
 

@@ -1,0 +1,427 @@
+#include "engine/image_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "edition.h"
+#include "engine/palette.h"
+#include "platform/platform.h"
+#include "support/headless_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put_u16(Bytes& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put_u32(Bytes& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+struct Frame {
+  uint16_t width, height;
+  Bytes stream;
+};
+
+Bytes sprite_file(const std::vector<Frame>& frames, bool long_form) {
+  Bytes out;
+  put_u16(out, static_cast<uint32_t>(frames.size()));
+  for (const Frame& f : frames) {
+    if (long_form)
+      put_u32(out, static_cast<uint32_t>(f.stream.size()));
+    else
+      put_u16(out, static_cast<uint32_t>(f.stream.size()));
+    put_u16(out, f.width);
+    put_u16(out, f.height);
+    out.insert(out.end(), f.stream.begin(), f.stream.end());
+  }
+  return out;
+}
+
+// A w x h picture of one colour as a stream.
+Bytes solid_stream(int w, int h, uint8_t colour) {
+  Bytes s;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) s.push_back(colour);
+    s.push_back(254);
+  }
+  s.push_back(253);
+  return s;
+}
+
+struct Canvas {
+  Canvas(int w, int h) : pixels(static_cast<size_t>(w * h), 0), view{pixels.data(), w, w, h} {}
+  uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y * view.pitch + x)]; }
+  std::vector<uint8_t> pixels;
+  PixelView view;
+};
+
+class ImageSlots : public ::testing::Test {
+ protected:
+  void SetUp() override { set_clip_rect(0, 0, 639, 480); }
+  void TearDown() override {
+    for (int slot = 0; slot < IMAGE_SLOT_COUNT; ++slot) free_image_block(slot);
+    set_clip_rect(0, 0, 639, 480);
+  }
+  // Puts a solid RLE picture into the slot.
+  void put_rle(int slot, int w, int h, uint8_t colour) {
+    int count = 0;
+    ASSERT_EQ(
+        decode_sprite_file(
+            sprite_file({{static_cast<uint16_t>(w), static_cast<uint16_t>(h), solid_stream(w, h, colour)}},
+                        false),
+            slot, ALL_FRAMES, false, false, &count),
+        nullptr);
+  }
+  void put_raw(int slot, int w, int h, uint8_t colour) {
+    Bytes file;
+    put_u16(file, 1);
+    put_u16(file, static_cast<uint32_t>(w));
+    put_u16(file, static_cast<uint32_t>(h));
+    file.insert(file.end(), static_cast<size_t>(w * h), colour);
+    int count = 0;
+    ASSERT_EQ(decode_raw_image_file(file, slot, &count), nullptr);
+  }
+};
+
+// The columns and rows of the canvas that hold the colour.
+std::pair<std::vector<int>, std::vector<int>> drawn_extent(const Canvas& c, uint8_t colour) {
+  std::vector<int> columns, rows;
+  for (int x = 0; x < c.view.width; ++x) {
+    for (int y = 0; y < c.view.height; ++y) {
+      if (c.at(x, y) == colour) {
+        columns.push_back(x);
+        break;
+      }
+    }
+  }
+  for (int y = 0; y < c.view.height; ++y) {
+    for (int x = 0; x < c.view.width; ++x) {
+      if (c.at(x, y) == colour) {
+        rows.push_back(y);
+        break;
+      }
+    }
+  }
+  return {columns, rows};
+}
+
+TEST_F(ImageSlots, ClipRightIsInclusiveForRlePicturesAndExclusiveForRawBitmaps) {
+  set_clip_rect(2, 1, 6, 4);
+  put_rle(5, 9, 6, 7);
+  put_raw(6, 9, 6, 8);
+  Canvas rle(10, 7), raw(10, 7);
+  blit_image_clipped(rle.view, 0, 0, 5);
+  draw_raw_image_clipped(raw.view, 0, 0, 6);
+  auto [rle_columns, rle_rows] = drawn_extent(rle, 7);
+  auto [raw_columns, raw_rows] = drawn_extent(raw, 8);
+  EXPECT_EQ(rle_columns, (std::vector<int>{2, 3, 4, 5, 6}));
+  EXPECT_EQ(rle_rows, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(raw_columns, (std::vector<int>{2, 3, 4, 5}));
+  EXPECT_EQ(raw_rows, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(ImageSlots, AtTheScreensRightEdgeRleReachesColumn639AndRawDoesNot) {
+  put_rle(5, 10, 2, 7);
+  put_raw(6, 10, 2, 8);
+  Canvas screen(640, 480);
+  blit_image_clipped(screen.view, 630, 100, 5);
+  draw_raw_image_clipped(screen.view, 630, 200, 6);
+  EXPECT_EQ(screen.at(639, 100), 7);
+  EXPECT_EQ(screen.at(630, 100), 7);
+  EXPECT_EQ(screen.at(638, 200), 8);
+  EXPECT_EQ(screen.at(639, 200), 0);
+}
+
+TEST_F(ImageSlots, ClippedDrawsCullAndPassUnclippedPicturesThrough) {
+  put_rle(5, 4, 4, 7);
+  struct Case {
+    int x, y, expected_pixels;
+  } cases[] = {
+      {10, 10, 16},  // inside: drawn whole
+      {-5, 10, 0},   // wholly left
+      {-2, 10, 8},   // half left: columns 2, 3 of the picture
+      {639, 10, 0},  // at clip_right: culled
+      {10, -4, 0},   // x + w < clip_left is needed to cull; y + h = clip_top
+                     // draws no rows
+      {10, 478, 8},  // two rows above clip_bottom
+      {10, 480, 0},
+  };
+  for (const Case& c : cases) {
+    Canvas screen(640, 480);
+    blit_image_clipped(screen.view, c.x, c.y, 5);
+    EXPECT_EQ(std::count(screen.pixels.begin(), screen.pixels.end(), 7), c.expected_pixels)
+        << c.x << "," << c.y;
+  }
+}
+
+TEST_F(ImageSlots, HitTestCodes) {
+  // Row 0: 4, 1, 2, 3, (255), skip 2, 9; row 1: skip 1, 5; then the end.
+  int count = 0;
+  ASSERT_EQ(
+      decode_sprite_file(sprite_file({{10, 3, {4, 1, 2, 3, 255, 0, 2, 9, 254, 0, 1, 5, 254, 253}}}, false), 7,
+                         ALL_FRAMES, false, false, &count),
+      nullptr);
+  struct Case {
+    int x, y, hit;
+  } cases[] = {
+      {0, 0, 1}, {1, 0, 0}, {2, 0, 1}, {3, 0, 1}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0},  {7, 0, 1},
+      {8, 0, 0}, {0, 1, 0}, {1, 1, 1}, {2, 1, 0}, {0, 2, 0}, {0, 5, 0}, {-1, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hit_test_image(c.x, c.y, 7), c.hit) << c.x << "," << c.y;
+  EXPECT_EQ(hit_test_image(0, 0, 8), 0) << "an empty slot has no pixels";
+}
+
+TEST_F(ImageSlots, WhichLoadsOneFrameIntoTheFirstSlotAndTheCountIsReturned) {
+  std::vector<Frame> frames;
+  for (int i = 0; i < 10; ++i)
+    frames.push_back({static_cast<uint16_t>(i + 1), 1, Bytes{static_cast<uint8_t>(10 + i), 254, 253}});
+  for (bool long_form : {true, false}) {
+    int count = 0;
+    ASSERT_EQ(decode_sprite_file(sprite_file(frames, long_form), 100, 3, long_form, true, &count), nullptr);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(image_width[100], 4);
+    EXPECT_EQ(image_pixels[100][0], 13) << "the fourth frame";
+    EXPECT_EQ(image_allocated[100], 1);
+    EXPECT_EQ(image_pixels[101], nullptr);
+    free_image_slot(100);
+    EXPECT_EQ(image_pixels[100], nullptr);
+    EXPECT_EQ(image_allocated[100], 0);
+
+    ASSERT_EQ(decode_sprite_file(sprite_file(frames, long_form), 100, ALL_FRAMES, long_form, true, &count),
+              nullptr);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(image_pixels[100 + i][0], 10 + i);
+    for (int i = 0; i < 10; ++i) free_image_slot(100 + i);
+  }
+}
+
+TEST_F(ImageSlots, BadSpriteFilesAreRefused) {
+  const Bytes good = sprite_file({{2, 2, {4, 4, 254, 4, 4, 254, 253}}}, true);
+  struct Case {
+    const char* what;
+    Bytes file;
+    int first;
+    uint16_t which;
+  } cases[] = {
+      {"empty", {}, 0, ALL_FRAMES},
+      {"count only", {1, 0}, 0, ALL_FRAMES},
+      {"truncated data", Bytes(good.begin(), good.end() - 1), 0, ALL_FRAMES},
+      {"no end code", sprite_file({{2, 2, {4, 4, 254}}}, true), 0, ALL_FRAMES},
+      {"wider than its width", sprite_file({{2, 2, {4, 4, 4, 254, 253}}}, true), 0, ALL_FRAMES},
+      {"taller than its height", sprite_file({{2, 1, {4, 254, 4, 254, 253}}}, true), 0, ALL_FRAMES},
+      {"half a skip run", sprite_file({{2, 1, {0}}}, true), 0, ALL_FRAMES},
+      {"frames beyond the slots", good, IMAGE_SLOT_COUNT - 0, ALL_FRAMES},
+      {"which not below the count", good, 0, 1},
+      {"size beyond the file",
+       [] {
+         Bytes f;
+         put_u16(f, 1);
+         put_u32(f, 0xFFFFFFF0u);
+         put_u16(f, 1);
+         put_u16(f, 1);
+         f.push_back(253);
+         return f;
+       }(),
+       0, ALL_FRAMES},
+  };
+  for (const Case& c : cases) {
+    int count = 0;
+    EXPECT_NE(decode_sprite_file(c.file, c.first, c.which, true, false, &count), nullptr) << c.what;
+  }
+  Bytes big_count;
+  put_u16(big_count, 3000);
+  int count = 0;
+  EXPECT_NE(decode_sprite_file(big_count, 100, ALL_FRAMES, false, false, &count), nullptr)
+      << "3000 frames from slot 100 do not fit";
+}
+
+TEST_F(ImageSlots, RawFilesLoadEveryImageAndRefuseTruncation) {
+  Bytes file;
+  put_u16(file, 2);
+  put_u16(file, 2);
+  put_u16(file, 1);
+  file.insert(file.end(), {5, 6});
+  put_u16(file, 1);
+  put_u16(file, 2);
+  file.insert(file.end(), {7, 8});
+  int count = 0;
+  ASSERT_EQ(decode_raw_image_file(file, 50, &count), nullptr);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(image_width[51], 1);
+  EXPECT_EQ(image_pixels[51][1], 8);
+  EXPECT_EQ(image_allocated[50], 0) << "raw images are plain blocks";
+  file.pop_back();
+  EXPECT_NE(decode_raw_image_file(file, 50, &count), nullptr);
+  EXPECT_NE(decode_raw_image_file(Bytes{1}, 50, &count), nullptr);
+}
+
+TEST_F(ImageSlots, AStatedSizeLargerThanTheBlockIsNotDrawn) {
+  put_raw(6, 4, 4, 8);
+  image_width[6] = image_height[6] = 50;  // as the town view resets every slot
+  Canvas screen(100, 100);
+  draw_raw_image_clipped(screen.view, 0, 0, 6);
+  EXPECT_EQ(std::count(screen.pixels.begin(), screen.pixels.end(), 8), 0);
+}
+
+// A PCX file of the given header fields, data and optional palette.
+Bytes pcx_file(uint16_t xmax, uint16_t ymax, const Bytes& data, bool palette, uint16_t xmin = 0,
+               uint8_t bits = 8, uint8_t planes = 1) {
+  Bytes f(128, 0);
+  f[0] = 10;
+  f[2] = 1;
+  f[3] = bits;
+  f[4] = static_cast<uint8_t>(xmin);
+  f[8] = static_cast<uint8_t>(xmax);
+  f[9] = static_cast<uint8_t>(xmax >> 8);
+  f[10] = static_cast<uint8_t>(ymax);
+  f[11] = static_cast<uint8_t>(ymax >> 8);
+  f[65] = planes;
+  f.insert(f.end(), data.begin(), data.end());
+  if (palette) {
+    f.push_back(0x0C);
+    for (int i = 0; i < 256; ++i)
+      f.insert(f.end(), {static_cast<uint8_t>(i), 7, static_cast<uint8_t>(255 - i)});
+  }
+  return f;
+}
+
+TEST_F(ImageSlots, PcxRunsCrossRowsAndPastTheEndAreCut) {
+  // 4 x 2: one literal, a run of 5 crossing into row 1, a run of 9 cut at the
+  // last pixel.
+  const Bytes data = {9, 0xC5, 3, 0xC9, 6};
+  ASSERT_EQ(decode_pcx_image(pcx_file(3, 1, data, true), 40), nullptr);
+  EXPECT_EQ(image_width[40], 4);
+  EXPECT_EQ(image_height[40], 2);
+  EXPECT_EQ(Bytes(image_pixels[40], image_pixels[40] + 8), (Bytes{9, 3, 3, 3, 3, 3, 6, 6}));
+  EXPECT_EQ(base_palette[200][0], 200);
+  EXPECT_EQ(base_palette[200][2], 55);
+}
+
+TEST_F(ImageSlots, PcxShortDataLeavesZerosAndNoPaletteIsTakenWithoutIts0x0C) {
+  base_palette[5][0] = 77;
+  ASSERT_EQ(decode_pcx_image(pcx_file(3, 1, {9, 0xC2, 4}, false), 40), nullptr);
+  EXPECT_EQ(Bytes(image_pixels[40], image_pixels[40] + 8), (Bytes{9, 4, 4, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(base_palette[5][0], 77) << "no palette in the file";
+  ASSERT_EQ(decode_pcx_image(pcx_file(3, 1, {0xC2}, false), 40), nullptr) << "a run byte at the very end";
+}
+
+TEST_F(ImageSlots, PcxHeadersAreChecked) {
+  struct Case {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"short header", Bytes(100, 0)},
+      {"xmin not 0", pcx_file(3, 1, {}, false, 1)},
+      {"4 bits", pcx_file(3, 1, {}, false, 0, 4)},
+      {"three planes", pcx_file(3, 1, {}, false, 0, 8, 3)},
+      {"too large", pcx_file(65535, 65535, {}, false)},
+  };
+  for (const Case& c : cases) EXPECT_NE(decode_pcx_image(c.file, 40), nullptr) << c.what;
+  EXPECT_NE(decode_pcx_image(pcx_file(3, 1, {}, false), IMAGE_SLOT_COUNT), nullptr);
+  // A 640 x 480 picture whatever its bytes per line.
+  Bytes wide = pcx_file(639, 479, {}, false);
+  wide[66] = 99;
+  ASSERT_EQ(decode_pcx_image(wide, 40), nullptr);
+  EXPECT_EQ(image_width[40], 640);
+  EXPECT_EQ(image_height[40], 480);
+}
+
+TEST_F(ImageSlots, FreeingReleasesOnlyFlaggedBlocksAndClearsThePointer) {
+  ASSERT_TRUE(alloc_image_slot(9, 16));
+  EXPECT_NE(image_pixels[9], nullptr);
+  free_image_slot(9);
+  EXPECT_EQ(image_pixels[9], nullptr);
+  free_image_slot(9);  // a second free does nothing
+  put_raw(10, 2, 2, 5);
+  free_image_slot(10);
+  EXPECT_NE(image_pixels[10], nullptr) << "plain blocks are released by their screens";
+  free_image_block(10);
+  EXPECT_EQ(image_pixels[10], nullptr);
+}
+
+// The loaders over files: missing and bad files end the program with exit
+// code 1.
+class PictureFiles : public test::HeadlessTest {
+ protected:
+  void TearDown() override {
+    for (int slot = 0; slot < IMAGE_SLOT_COUNT; ++slot) free_image_block(slot);
+    test::HeadlessTest::TearDown();
+  }
+};
+
+int exit_code_of(void (*load)()) {
+  try {
+    load();
+  } catch (const platform::ProgramExit& e) {
+    return e.code;
+  }
+  return -1;
+}
+
+TEST_F(PictureFiles, MissingOrBadFilesEndWithExitCode1) {
+  test::TempDir dir;
+  dir.write("bad.spr", {5, 0, 1});
+  dir.write("bad.pcx", {1, 2, 3});
+  struct Case {
+    const char* what;
+    void (*load)();
+  } cases[] = {
+      {"load_sprite_file missing", [] { load_sprite_file("none.spr", 0, ALL_FRAMES); }},
+      {"load_sprite_file16 missing", [] { load_sprite_file16("none.spr", 0, ALL_FRAMES); }},
+      {"load_rle_image_file missing", [] { load_rle_image_file("none.spr", 0); }},
+      {"load_raw_image_file missing", [] { load_raw_image_file("none.spr", 0); }},
+      {"load_pcx_image missing", [] { load_pcx_image("none.pcx", 0, 8); }},
+      {"load_sprite_file bad", [] { load_sprite_file("bad.spr", 0, ALL_FRAMES); }},
+      {"load_sprite_file16 bad", [] { load_sprite_file16("BAD.SPR", 0, 2); }},
+      {"load_rle_image_file bad", [] { load_rle_image_file("bad.spr", 0); }},
+      {"load_raw_image_file bad", [] { load_raw_image_file("bad.spr", 0); }},
+      {"load_pcx_image bad", [] { load_pcx_image("bad.pcx", 0, 8); }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exit_code_of(c.load), 1) << c.what;
+}
+
+std::string data_dir() { return kKoreanEdition ? TALV_DATA_DIR_KO : TALV_DATA_DIR_EN; }
+
+// Runs in the built data set's folder, as the game does (data names are
+// relative).
+class InDataFolder {
+ public:
+  InDataFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(data_dir()); }
+  ~InDataFolder() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+TEST_F(PictureFiles, TheBuiltSamplesLoad) {
+  InDataFolder folder;
+  EXPECT_EQ(load_sprite_file("samples\\figures.spr", 200, ALL_FRAMES), 10);
+  EXPECT_EQ(image_width[209], 64);
+  EXPECT_EQ(image_height[209], 96);
+  EXPECT_EQ(load_sprite_file16("SAMPLES\\FIGURES16.SPR", 300, 3), 10);
+  EXPECT_EQ(std::vector<uint8_t>(image_pixels[300], image_pixels[300] + image_bytes[300]),
+            std::vector<uint8_t>(image_pixels[203], image_pixels[203] + image_bytes[203]))
+      << "the two forms hold the same streams";
+  EXPECT_EQ(load_rle_image_file("samples\\figures16.spr", 400), 10);
+  EXPECT_EQ(image_allocated[400], 0);
+  EXPECT_EQ(load_raw_image_file("samples\\panels.spr", 500), 3);
+  EXPECT_EQ(image_width[502], 56);
+  load_pcx_image("samples\\screen.pcx", 600, 8);
+  ASSERT_EQ(image_width[600], 640);
+  ASSERT_EQ(image_height[600], 480);
+  ASSERT_EQ(load_sprite_file("samples\\screen.spr", 601, ALL_FRAMES), 1);
+  // The PCX and the RLE copy of the same screen draw the same pixels.
+  Canvas from_pcx(640, 480), from_rle(640, 480);
+  set_clip_rect(0, 0, 640, 480);
+  draw_raw_image_clipped(from_pcx.view, 0, 0, 600);
+  blit_image_clipped(from_rle.view, 0, 0, 601);
+  EXPECT_EQ(from_pcx.pixels, from_rle.pixels);
+}
+
+}  // namespace
