@@ -24,6 +24,8 @@ constexpr uint64_t POLL_STEP_NS = 250000;
 // After this many polls without a present the game is only waiting: time jumps to the next
 // scripted input.
 constexpr int JUMP_AFTER_POLLS = 256;
+// The farthest one such poll moves time (a tenth of a second).
+constexpr uint64_t MAX_JUMP_TICKS = 6;
 
 struct KeyName {
   const char* name;
@@ -282,7 +284,10 @@ void poll_input() {
   if (++script.polls_since_scan_out > POLL_GRACE) {
     advance_virtual_ns(POLL_STEP_NS);
     if (script.polls_since_scan_out > JUMP_AFTER_POLLS && script.next < script.events.size()) {
-      advance_virtual_to_tick(script.base_tick + script.events[script.next].frame);
+      // A screen timed by the calendar's seconds counts each change it sees between its polls:
+      // one jump goes at most a tenth of a second, so a long wait still shows every second.
+      advance_virtual_to_tick(
+          std::min(script.base_tick + script.events[script.next].frame, current_tick() + MAX_JUMP_TICKS));
     }
     deliver_due(current_tick());
   }

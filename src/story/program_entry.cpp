@@ -1,7 +1,95 @@
 #include "story/program_entry.h"
 
-#include "devices/test_pattern.h"
+#include "devices/application.h"
+#include "devices/sound_bank.h"
+#include "devices/window_messages.h"
+#include "edition.h"
+#include "engine/bitmap_text.h"
+#include "engine/file_layer.h"
+#include "engine/image_slots.h"
+#include "engine/map_files.h"
+#include "engine/screen_buffer.h"
+#include "platform/window.h"
+#include "story/data_root.h"
+#include "story/game_flow.h"
+#include "story/options.h"
+#include "story/save_files.h"
+#include "story/timed_screens.h"
+#include "story/title_menu.h"
 
-// The start-up of the game comes with the story driver; until then the program shows the
-// display's test pattern.
-int WinMain() { run_test_pattern(); }
+namespace {
+
+constexpr int SHOW_NORMAL = 1;
+
+// English: the two logo files; Korean: title picture 0 with its palette, by the clock rule.
+void show_opening_logos() {
+  fade_out_and_clear();
+  if constexpr (kKoreanEdition) {
+    load_title_pictures();
+    show_first_title_picture();
+  } else {
+    show_logo_picture("rvlogo.pcx");
+    show_logo_picture("tbmlogo.pcx");
+    load_title_pictures();
+  }
+}
+
+void read_options_at_start() {
+  if constexpr (kKoreanEdition) {
+    options_file_missing = read_options() == 0 ? 1 : 0;
+  } else {
+    FileHandle file = file_open(OPTIONS_FILE, "rb");
+    options_file_missing = file == 0 ? 1 : 0;
+    file_close(file);
+    if (!options_file_missing) read_options();
+  }
+}
+
+}  // namespace
+
+int WinMain() {
+  app = new GameApplication;
+  app->create_display(SHOW_NORMAL, handle_window_message);
+  app->start();
+  app->set_option(0);
+  platform::hide_system_cursor();
+
+  allocate_screen_buffer();
+  clear_screen();
+
+  app->display->create_font(24, "c:\\windows\\fonts\\hdrb.ttf");
+  load_fonts("hangul.fnt", "english.fnt");
+  query_surface_pitch();
+  set_clip_rect(0, 0, 639, 480);
+
+  if constexpr (!kKoreanEdition) create_map_surface_and_masks();
+
+  app->create_cd_player();
+  app->create_sound_bank();
+
+  read_data_root();
+
+  show_opening_logos();
+  read_options_at_start();
+  for (int i = 0; i < 4; ++i) load_ui_sound(1 + i, i);
+  window_active = 1;
+
+  fade_out_and_clear();
+  show_title_logo();
+  show_title_background();
+
+  run_title_menu();
+
+  fade_out_and_clear();
+  if constexpr (kKoreanEdition) {
+    // The cursor took slot 7: the closing picture comes back with the title pictures.
+    release_title_pictures();
+    title_image_count = load_raw_image_file("title.spr", 0);
+  }
+  show_farewell_picture();
+  delete app;
+  app = nullptr;
+  platform::post_quit_message(0);
+  release_title_pictures();
+  return 0;
+}

@@ -54,7 +54,7 @@ int read_options() {
   if (!opened) return 0;
   if (bytes.size() < OPTIONS_FILE_SIZE) {
     platform::log("%s holds %zu of its %zu bytes; the options stay as they are", OPTIONS_FILE, bytes.size(),
-           OPTIONS_FILE_SIZE);
+                  OPTIONS_FILE_SIZE);
     return 0;
   }
   music_off = bytes[0];
@@ -93,7 +93,7 @@ bool read_new_game_party() {
   if (!block) {
     if (opened)
       platform::log("%s holds %zu of its %zu bytes; the compiled-in party stays", SETUP_FILE, bytes.size(),
-             PARTY_BLOCK_SIZE);
+                    PARTY_BLOCK_SIZE);
     else
       platform::log("%s does not open; the compiled-in party stays", SETUP_FILE);
     return false;

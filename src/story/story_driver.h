@@ -9,6 +9,11 @@
 // slideshow and game_state 2.
 void run_story_driver();
 
+// Plays one of the story's movies (a file name under the data root) full screen.
+void play_story_movie(const char* name);
+// Test hook: called with the movie's path before it plays (null: none).
+extern void (*story_movie_hook)(const char* path);
+
 // What the driver does after an event step (the opening skip, the next-battle rule and the
 // money rules of events 15, 41 and 47), given the event's index.
 void finish_event_step();

@@ -38,7 +38,7 @@ TEST(HeadlessRun, AltF4EndsTheProgramWithCodeOne) {
   test::TempDir dir;
   test::ChildResult r = run_with_script(dir, "200 altf4\n");
   EXPECT_EQ(r.exit_code, 1) << r.output;
-  EXPECT_GT(count_frames(dir), 100u) << "every frame shown is written";
+  EXPECT_GT(count_frames(dir), 50u) << "every frame shown is written (the logos wait without presenting)";
 }
 
 TEST(HeadlessRun, AnExhaustedScriptFailsWithTheLastFrame) {

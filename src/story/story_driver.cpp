@@ -1,0 +1,96 @@
+#include "story/story_driver.h"
+
+#include "battle/actor.h"
+#include "data/bags.h"
+#include "devices/window_messages.h"
+#include "edition.h"
+#include "story/data_root.h"
+#include "story/game_flow.h"
+#include "story/pending_services.h"
+#include "story/scenario.h"
+#include "story/step_stand_ins.h"
+#include "story/timed_screens.h"
+
+namespace {
+
+constexpr uint32_t OPENING_SKIP_DINAS = 1500;
+
+void play_ending() {
+  clear_screen();
+  play_story_movie(kKoreanEdition ? "endding.avi" : "ending.avi");
+  fade_out_and_clear();
+  play_staff_slideshow();
+  game_state = STATE_TITLE;
+}
+
+}  // namespace
+
+void (*story_movie_hook)(const char* path) = nullptr;
+
+void play_story_movie(const char* name) {
+  make_data_path(name);
+  if (story_movie_hook != nullptr) story_movie_hook(data_path);
+  if constexpr (kKoreanEdition) {
+    pending::play_movie_mci(data_path);
+  } else {
+    pending::play_movie(data_path);
+  }
+}
+
+void finish_event_step() {
+  if constexpr (!kKoreanEdition) {
+    // Esc in any of the six opening scenes jumps to the step before the first battle.
+    if (opening_skipped == 1 && current_step < FIRST_BATTLE_STEP) {
+      current_step = FIRST_BATTLE_STEP - 1;
+      money = OPENING_SKIP_DINAS;
+    }
+    if (scenario_steps[current_step + 1].kind == STEP_BATTLE) resumed_from_save = 0;
+  }
+  switch (scenario_steps[current_step].index) {
+    case 15:
+      money = 0;
+      break;
+    case 41:
+      money += 10000;
+      break;
+    case 47:
+      promote_heroes_to_final_class();
+      break;
+    default:
+      break;
+  }
+}
+
+void run_story_driver() {
+  do {
+    exit_key_mode = 0;
+    const ScenarioStep& step = scenario_steps[current_step];
+    exit_key_mode = 1;
+    if (step.kind == STEP_EVENT) {
+      run_event_step(step.index);
+      finish_event_step();
+    } else if (step.kind == STEP_TOWN) {
+      if constexpr (!kKoreanEdition) {
+        // A town starts without battle figures or their sprite kinds.
+        actor_count = 0;
+        pending::clear_sprite_kind_count();
+      }
+      run_town_step(step.index, resumed_from_save != 0);
+    } else {
+      run_battle(step.index, resumed_from_save != 0);
+      if constexpr (!kKoreanEdition) {
+        // A town save loaded from the battle menu: its step, now current, runs next.
+        if (game_state == STATE_RERUN_STEP) {
+          game_state = STATE_RUNNING;
+          continue;
+        }
+      }
+    }
+    current_step = static_cast<uint8_t>(current_step + 1);
+    if (current_step == SCENARIO_STEPS) {
+      play_ending();
+    } else if constexpr (kKoreanEdition) {
+      if (scenario_steps[current_step].flag == 1 && game_state < STATE_TITLE) run_story_save_screen();
+    }
+  } while (game_state < STATE_TITLE);
+}

@@ -1,0 +1,88 @@
+// Either program, run headless in a copy of its data set with an input script: the logos and
+// the title, Exit with the closing picture, Alt+F4 on the title, and New Game through the story
+// (its stand-in steps), the ending and the slideshow back to the title.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "edition.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* program() { return kKoreanEdition ? TALV_TALVORN_PATH : TALV_MARVIX_PATH; }
+const char* data_dir() { return kKoreanEdition ? TALV_DATA_DIR_KO : TALV_DATA_DIR_EN; }
+
+// The title's buttons (inside the lit pictures of the data set).
+constexpr const char* NEW_GAME = "318 334";
+constexpr const char* EXIT = "318 425";
+// The title menu is up well before this frame: two logos and the title logo last 5 to 6
+// seconds each, with their fades.
+constexpr int TITLE_UP_FRAME = 2000;
+
+struct ProgramResult {
+  test::ChildResult result;
+  fs::path folder;
+};
+
+ProgramResult run_program(const test::TempDir& dir, const std::string& script, bool capture = false) {
+  const fs::path game = dir.path() / "game";
+  fs::create_directories(game);
+  for (const auto& e : fs::directory_iterator(data_dir()))
+    if (e.is_regular_file()) fs::copy_file(e.path(), game / e.path().filename());
+  std::ofstream(dir.path() / "input.txt") << script;
+  std::vector<std::string> env = {"TALV_BACKEND=headless",
+                                  "TALV_SCRIPT=" + (dir.path() / "input.txt").string()};
+  if (capture) {
+    fs::create_directories(dir.path() / "frames");
+    env.push_back("TALV_CAPTURE=" + (dir.path() / "frames").string());
+  }
+  return {test::run_child(program(), {}, env, game.string()), game};
+}
+
+std::string at(int frame, const std::string& event) { return std::to_string(frame) + " " + event + "\n"; }
+
+TEST(ProgramRun, ExitOnTheTitleShowsTheClosingPictureAndEndsWithCodeZero) {
+  test::TempDir dir;
+  ProgramResult run = run_program(dir, at(TITLE_UP_FRAME, std::string("click ") + EXIT), true);
+  EXPECT_EQ(run.result.exit_code, 0) << run.result.output;
+  // The closing picture lasts 5 to 6 seconds after the click: at least 300 frames follow it.
+  size_t frames = 0;
+  for (const auto& e : fs::directory_iterator(dir.path() / "frames"))
+    frames += e.path().extension() == ".png";
+  EXPECT_GE(frames, static_cast<size_t>(TITLE_UP_FRAME / 2 + 300));
+}
+
+TEST(ProgramRun, AltF4OnTheTitleEndsWithCodeOne) {
+  test::TempDir dir;
+  ProgramResult run = run_program(dir, at(TITLE_UP_FRAME, "altf4"));
+  EXPECT_EQ(run.result.exit_code, 1) << run.result.output;
+}
+
+TEST(ProgramRun, NewGameRunsTheStoryToTheEndingAndTheSlideshowAndBackToTheTitle) {
+  test::TempDir dir;
+  // The prologue lasts 180 seconds (the Korean one 48), the slideshow 100 and more: Exit is
+  // clicked on the title once they are over.
+  constexpr int EXIT_FRAME = TITLE_UP_FRAME + 60 * 360;
+  ProgramResult run = run_program(dir, at(TITLE_UP_FRAME, std::string("click ") + NEW_GAME) +
+                                           at(EXIT_FRAME, std::string("click ") + EXIT));
+  EXPECT_EQ(run.result.exit_code, 0) << run.result.output;
+  const fs::path options = run.folder / "talvorn.opt";
+  if constexpr (kKoreanEdition) {
+    EXPECT_FALSE(fs::exists(options));
+  } else {
+    std::ifstream in(options, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, (std::vector<unsigned char>{0, 0, 0, 0, 1, 0})) << "New Game writes the options file";
+  }
+}
+
+}  // namespace
