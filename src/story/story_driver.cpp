@@ -2,8 +2,10 @@
 
 #include "battle/actor.h"
 #include "data/bags.h"
+#include "devices/movie_players.h"
 #include "devices/window_messages.h"
 #include "edition.h"
+#include "korean/movie_playback.h"
 #include "story/data_root.h"
 #include "story/game_flow.h"
 #include "story/pending_services.h"
@@ -31,9 +33,9 @@ void play_story_movie(const char* name) {
   make_data_path(name);
   if (story_movie_hook != nullptr) story_movie_hook(data_path);
   if constexpr (kKoreanEdition) {
-    pending::play_movie_mci(data_path);
+    play_movie_mci(data_path);
   } else {
-    pending::play_movie(data_path);
+    play_movie(data_path);
   }
 }
 

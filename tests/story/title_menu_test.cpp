@@ -152,12 +152,15 @@ TEST_F(TitleMenu, AClickEndsALogo) {
 TEST_F(TitleMenu, NewGameWritesTheOptionsPlaysTheStoryAndComesBackWithTrack15) {
   load_title_pictures();
   show_title_background();
-  // New Game; Esc shortens the prologue; after the ending and the slideshow, Exit.
-  test::run_script(
-      "120 click 318 334\n"
-      "400 key ESC down\n"
-      "500 key ESC up\n"
-      "9500 click 318 425\n");
+  // New Game; Esc held a second into the prologue ends it; once the slideshow's last picture
+  // is up, Exit is clicked on the title that follows.
+  timed_picture_hook = [](const char* file, int picture) {
+    note_picture(file, picture);
+    const std::string name = file;
+    if (name == "prologe.spr" && picture == 0) test::run_script("+60 key ESC down\n+30 key ESC up\n");
+    if (name == "talvstep.spr" && picture == 9) test::run_script("+1200 click 318 425\n");
+  };
+  test::run_script("120 click 318 334\n");
   run_title_menu();
 
   ASSERT_GE(movies_seen.size(), 2u);
