@@ -6,6 +6,7 @@
 #include "engine/back_buffer.h"
 #include "engine/palette.h"
 #include "engine/screen_buffer.h"
+#include "platform/clock.h"
 #include "platform/platform.h"
 #include "story/game_flow.h"
 #include "story/options.h"
@@ -108,6 +109,8 @@ void pump_messages() {
   while (window_active == 0) {
     if (is_key_down(platform::KEY_F2)) window_active = 1;
     handle_one_message();
+    // A real window may stay in the background for hours: give the processor back meanwhile.
+    if (window_active == 0 && !platform::headless()) platform::sleep_ms(2);
   }
   if (app != nullptr && app->display != nullptr) {
     app->display->set_cooperative_level();

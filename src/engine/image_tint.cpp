@@ -2,15 +2,12 @@
 // reads the map view's camera.
 #include <cstdint>
 
+#include "battle/camera.h"
 #include "engine/back_buffer.h"
 #include "engine/image_slots.h"
 #include "engine/map_files.h"
 #include "engine/palette.h"
 #include "engine/sprite_blitters.h"
-
-// The map view's camera (map pixel of the view's top-left corner), kept by the map view.
-extern int16_t camera_x;
-extern int16_t camera_y;
 
 void blit_image_tinted(int x, int y, int slot, int alpha, int mask_layer, int8_t red_delta,
                        int8_t green_delta, int8_t blue_delta, int mask_flag) {

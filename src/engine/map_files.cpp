@@ -6,6 +6,7 @@
 #include "edition.h"
 #include "engine/file_layer.h"
 #include "engine/lzss.h"
+#include "engine/palette.h"
 #include "platform/display.h"
 #include "story/data_root.h"
 
@@ -27,9 +28,7 @@ std::unique_ptr<uint8_t[]> owned_masks[2];
 std::unique_ptr<uint8_t[]> owned_map_buffer;
 
 std::unique_ptr<platform::Surface> make_map_surface() {
-  auto surface = std::make_unique<platform::Surface>(MAP_PICTURE_WIDTH, MAP_PICTURE_HEIGHT, 8);
-  surface->set_colour_key(0);
-  return surface;
+  return std::unique_ptr<platform::Surface>(create_offscreen_surface(MAP_PICTURE_WIDTH, MAP_PICTURE_HEIGHT));
 }
 
 std::unique_ptr<uint8_t[]> make_mask() { return std::make_unique<uint8_t[]>(MAP_MASK_BYTES); }
