@@ -23,3 +23,4 @@ void run_story_save_screen();
 extern void (*stand_in_event_hook)(int event);
 extern void (*stand_in_town_hook)(int town, bool resumed);
 extern void (*stand_in_battle_hook)(int battle, bool resumed);
+extern void (*stand_in_save_screen_hook)();

@@ -57,6 +57,8 @@ void note_battle(int battle, bool resumed) {
   steps_seen.push_back({STEP_BATTLE, battle, resumed, money, current_step});
   if (on_battle != nullptr) on_battle(battle);
 }
+std::vector<int> save_screens_before;
+void note_save_screen() { save_screens_before.push_back(current_step); }
 void note_movie(const char* path) { movies_seen.emplace_back(path); }
 void note_picture(const char* file, int picture) {
   pictures_seen.push_back(file + std::string(":") + std::to_string(picture));
@@ -79,6 +81,8 @@ class StoryDriver : public test::GameDisplayTest {
     stand_in_event_hook = note_event;
     stand_in_town_hook = note_town;
     stand_in_battle_hook = note_battle;
+    stand_in_save_screen_hook = note_save_screen;
+    save_screens_before.clear();
     story_movie_hook = note_movie;
     timed_picture_hook = note_picture;
     reset_party_tables();
@@ -92,6 +96,7 @@ class StoryDriver : public test::GameDisplayTest {
     stand_in_event_hook = nullptr;
     stand_in_town_hook = nullptr;
     stand_in_battle_hook = nullptr;
+    stand_in_save_screen_hook = nullptr;
     story_movie_hook = nullptr;
     timed_picture_hook = nullptr;
     release_sounds_from(0);
@@ -126,6 +131,16 @@ TEST_F(StoryDriver, WalksAllNinetyEightStepsThenTheEndingMovieAndTenSlideshowPic
   for (int i = 0; i < 10; ++i) staff.push_back("talvstep.spr:" + std::to_string(i));
   EXPECT_EQ(pictures_seen, staff);
   EXPECT_EQ(cd_track_pair[0], 3) << "the slideshow's track";
+}
+
+TEST_F(StoryDriver, TheKoreanEditionOffersASaveBeforeEachFlaggedStep) {
+  run_story_driver();
+  if constexpr (kKoreanEdition) {
+    EXPECT_EQ(save_screens_before,
+              (std::vector<int>{24, 25, 33, 48, 60, 63, 64, 86, 87, 90, 92, 93, 94, 95}));
+  } else {
+    EXPECT_TRUE(save_screens_before.empty()) << "the English edition never reads the flag";
+  }
 }
 
 TEST_F(StoryDriver, MoneyIsClearedAfterEvent15AndGrowsBy10000AfterEvent41) {

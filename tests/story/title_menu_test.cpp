@@ -16,6 +16,7 @@
 #include "devices/window_messages.h"
 #include "edition.h"
 #include "platform/clock.h"
+#include "platform/sound.h"
 #include "story/game_flow.h"
 #include "story/options.h"
 #include "story/party_block.h"
@@ -185,6 +186,29 @@ TEST_F(TitleMenu, NewGameWritesTheOptionsPlaysTheStoryAndComesBackWithTrack15) {
     EXPECT_EQ(bytes, (std::vector<unsigned char>{0, 0, 0, 0, 1, 0}));
     EXPECT_EQ(options_file_missing, 0);
   }
+}
+
+TEST_F(TitleMenu, LoadWithASaveFileOpensTheLoadScreenAndItsCancelRebuildsTheTitle) {
+  std::ofstream(dir_.path() / "talvorn2.sav") << std::string(27, '\0');
+  for (int i = 0; i < 4; ++i) load_ui_sound(1 + i, i);
+  load_title_pictures();
+  show_title_background();
+  cd_track_pair[0] = cd_track_pair[1] = 0;
+  platform::sound_clear_play_log();
+  resumed_from_save = 0;
+  test::run_script(
+      "60 click 318 378\n"
+      "400 click 318 425\n");
+  run_title_menu();
+  EXPECT_TRUE(movies_seen.empty()) << "no story after a cancelled load";
+  // The stand-in load screen cancels: the English edition forgets the load, the Korean one
+  // marks the next step as resumed whatever the screen did.
+  EXPECT_EQ(resumed_from_save, kKoreanEdition ? 1 : 0);
+  EXPECT_EQ(cd_track_pair[0], 15) << "the rebuilt title plays track 15";
+  const std::vector<platform::SoundPlay> plays = platform::sound_play_log();
+  int clicks = 0;
+  for (const platform::SoundPlay& p : plays) clicks += p.slot == 1;
+  EXPECT_EQ(clicks, 2) << "Load and Exit each play the click sound";
 }
 
 TEST_F(TitleMenu, ARightClickOrAClickBesideTheButtonsDoesNothing) {
