@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_baseline.h"
 #include "engine/byte_cursor.h"
 #include "engine/sprite_blitters.h"
 
@@ -17,40 +18,7 @@ namespace {
 
 constexpr int W = 640, H = 480;
 
-// Nanoseconds of one memcpy of a frame: what BM_memcpy_frame measured, which runs first (a
-// copy timed outside the benchmark loop runs at a different speed than one inside it).
-double memcpy_frame_ns = 0;
-
-double frame_copy_ns() {
-  if (memcpy_frame_ns == 0) {
-    std::vector<uint8_t> a(W * H, 1), b(W * H);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 2000; ++i) {
-      std::memcpy(b.data(), a.data(), a.size());
-      benchmark::DoNotOptimize(b.data());
-      benchmark::ClobberMemory();
-    }
-    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-    memcpy_frame_ns = took.count() / 2000;
-  }
-  return memcpy_frame_ns;
-}
-
-template <class Body>
-double time_loop(benchmark::State& state, Body body) {
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    body();
-    benchmark::ClobberMemory();
-  }
-  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-  return took.count() / static_cast<double>(state.iterations());
-}
-
-template <class Body>
-void run_against_memcpy(benchmark::State& state, Body body) {
-  state.counters["x_memcpy"] = time_loop(state, body) / frame_copy_ns();
-}
+using bench::run_against_memcpy;
 
 // The first frame of the built data set's full-screen sprite file.
 std::vector<uint8_t> full_screen_stream() {
@@ -98,15 +66,7 @@ std::vector<uint8_t> identity_table() {
   return t;
 }
 
-void BM_memcpy_frame(benchmark::State& state) {
-  std::vector<uint8_t> a(W * H, 1), b(W * H);
-  memcpy_frame_ns = time_loop(state, [&] {
-    std::memcpy(b.data(), a.data(), a.size());
-    benchmark::DoNotOptimize(b.data());
-  });
-  state.counters["x_memcpy"] = 1.0;
-}
-BENCHMARK(BM_memcpy_frame);
+BENCHMARK(bench::BM_memcpy_frame);
 
 void BM_draw_rle_full_screen(benchmark::State& state) {
   Screen screen;

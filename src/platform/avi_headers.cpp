@@ -2,58 +2,11 @@
 // ... } ... } ... }. Chunks are padded to even sizes; unknown chunks are skipped.
 #include <cstring>
 
+#include "platform/byte_cursor.h"
 #include "platform/movie.h"
 
 namespace platform {
 namespace {
-
-// A bounded little-endian reader over one span: every read checks the room left.
-class ByteCursor {
- public:
-  explicit ByteCursor(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  size_t remaining() const { return bytes_.size() - pos_; }
-  bool u16(uint16_t* v) {
-    if (remaining() < 2) return false;
-    *v = static_cast<uint16_t>(bytes_[pos_] | bytes_[pos_ + 1] << 8);
-    pos_ += 2;
-    return true;
-  }
-  bool i16(int16_t* v) {
-    uint16_t u;
-    if (!u16(&u)) return false;
-    *v = static_cast<int16_t>(u);
-    return true;
-  }
-  bool u32(uint32_t* v) {
-    if (remaining() < 4) return false;
-    *v = static_cast<uint32_t>(bytes_[pos_]) | static_cast<uint32_t>(bytes_[pos_ + 1]) << 8 |
-         static_cast<uint32_t>(bytes_[pos_ + 2]) << 16 | static_cast<uint32_t>(bytes_[pos_ + 3]) << 24;
-    pos_ += 4;
-    return true;
-  }
-  bool i32(int32_t* v) {
-    uint32_t u;
-    if (!u32(&u)) return false;
-    *v = static_cast<int32_t>(u);
-    return true;
-  }
-  // The next n bytes as a span of their own; false when fewer remain.
-  bool take(size_t n, std::span<const uint8_t>* out) {
-    if (remaining() < n) return false;
-    *out = bytes_.subspan(pos_, n);
-    pos_ += n;
-    return true;
-  }
-  bool skip(size_t n) {
-    if (remaining() < n) return false;
-    pos_ += n;
-    return true;
-  }
-
- private:
-  std::span<const uint8_t> bytes_;
-  size_t pos_ = 0;
-};
 
 struct Chunk {
   uint32_t id = 0;
@@ -64,11 +17,11 @@ struct Chunk {
 // byte at the very end is tolerated).
 bool next_chunk(ByteCursor& cursor, Chunk* chunk, std::string* error) {
   uint32_t size;
-  if (!cursor.u32(&chunk->id) || !cursor.u32(&size)) {
+  if (!cursor.read_u32(&chunk->id) || !cursor.read_u32(&size)) {
     *error = "truncated chunk header";
     return false;
   }
-  if (!cursor.take(size, &chunk->body)) {
+  if (!cursor.read_bytes(size, &chunk->body)) {
     *error = "chunk runs past the end of the data";
     return false;
   }
@@ -88,19 +41,19 @@ constexpr uint32_t FOURCC_STRF = make_fourcc('s', 't', 'r', 'f');
 bool read_stream_header(std::span<const uint8_t> body, AviStreamInfo* info, std::string* error) {
   ByteCursor c(body);
   // The frame rectangle is missing from some old writers' 48-byte headers.
-  bool ok = c.u32(&info->type) && c.u32(&info->handler) && c.u32(&info->flags) && c.u16(&info->priority) &&
-            c.u16(&info->language) && c.u32(&info->initial_frames) && c.u32(&info->scale) &&
-            c.u32(&info->rate) && c.u32(&info->start) && c.u32(&info->length) &&
-            c.u32(&info->suggested_buffer_size) && c.u32(&info->quality) && c.u32(&info->sample_size);
+  bool ok = c.read_u32(&info->type) && c.read_u32(&info->handler) && c.read_u32(&info->flags) && c.read_u16(&info->priority) &&
+            c.read_u16(&info->language) && c.read_u32(&info->initial_frames) && c.read_u32(&info->scale) &&
+            c.read_u32(&info->rate) && c.read_u32(&info->start) && c.read_u32(&info->length) &&
+            c.read_u32(&info->suggested_buffer_size) && c.read_u32(&info->quality) && c.read_u32(&info->sample_size);
   if (!ok) {
     *error = "stream header shorter than 48 bytes";
     return false;
   }
   if (c.remaining() >= 8) {
-    c.i16(&info->frame_left);
-    c.i16(&info->frame_top);
-    c.i16(&info->frame_right);
-    c.i16(&info->frame_bottom);
+    c.read_i16(&info->frame_left);
+    c.read_i16(&info->frame_top);
+    c.read_i16(&info->frame_right);
+    c.read_i16(&info->frame_bottom);
   }
   return true;
 }
@@ -128,9 +81,9 @@ bool read_stream_list(std::span<const uint8_t> body, AviStreamHeaders* stream, s
 bool read_main_header(std::span<const uint8_t> body, AviHeaders* out, std::string* error) {
   ByteCursor c(body);
   uint32_t max_bytes_per_sec, padding, flags, initial, streams, buffer;
-  if (!(c.u32(&out->micro_seconds_per_frame) && c.u32(&max_bytes_per_sec) && c.u32(&padding) &&
-        c.u32(&flags) && c.u32(&out->total_frames) && c.u32(&initial) && c.u32(&streams) && c.u32(&buffer) &&
-        c.u32(&out->width) && c.u32(&out->height))) {
+  if (!(c.read_u32(&out->micro_seconds_per_frame) && c.read_u32(&max_bytes_per_sec) && c.read_u32(&padding) &&
+        c.read_u32(&flags) && c.read_u32(&out->total_frames) && c.read_u32(&initial) && c.read_u32(&streams) && c.read_u32(&buffer) &&
+        c.read_u32(&out->width) && c.read_u32(&out->height))) {
     *error = "main header shorter than 40 bytes";
     return false;
   }
@@ -143,7 +96,7 @@ bool read_avi_headers(std::span<const uint8_t> bytes, AviHeaders* out, std::stri
   *out = AviHeaders{};
   ByteCursor file(bytes);
   uint32_t riff, riff_size, form;
-  if (!file.u32(&riff) || !file.u32(&riff_size) || !file.u32(&form) || riff != FOURCC_RIFF ||
+  if (!file.read_u32(&riff) || !file.read_u32(&riff_size) || !file.read_u32(&form) || riff != FOURCC_RIFF ||
       form != FOURCC_AVI) {
     *error = "not a RIFF AVI file";
     return false;
@@ -155,7 +108,7 @@ bool read_avi_headers(std::span<const uint8_t> bytes, AviHeaders* out, std::stri
     if (chunk.id != FOURCC_LIST || chunk.body.size() < 4) continue;
     ByteCursor list(chunk.body);
     uint32_t kind;
-    list.u32(&kind);
+    list.read_u32(&kind);
     if (kind != FOURCC_HDRL) continue;
     bool have_main = false;
     while (list.remaining() >= 8) {
@@ -167,7 +120,7 @@ bool read_avi_headers(std::span<const uint8_t> bytes, AviHeaders* out, std::stri
       } else if (inner.id == FOURCC_LIST && inner.body.size() >= 4) {
         ByteCursor sub(inner.body);
         uint32_t sub_kind;
-        sub.u32(&sub_kind);
+        sub.read_u32(&sub_kind);
         if (sub_kind != FOURCC_STRL) continue;
         AviStreamHeaders stream;
         if (!read_stream_list(inner.body.subspan(4), &stream, error)) return false;
@@ -188,8 +141,8 @@ std::optional<AviVideoFormat> parse_video_format(std::span<const uint8_t> strf) 
   ByteCursor c(strf);
   uint32_t size;
   AviVideoFormat f;
-  if (!(c.u32(&size) && c.i32(&f.width) && c.i32(&f.height) && c.u16(&f.planes) && c.u16(&f.bit_count) &&
-        c.u32(&f.compression) && c.u32(&f.size_image) && c.skip(16))) {
+  if (!(c.read_u32(&size) && c.read_i32(&f.width) && c.read_i32(&f.height) && c.read_u16(&f.planes) && c.read_u16(&f.bit_count) &&
+        c.read_u32(&f.compression) && c.read_u32(&f.size_image) && c.skip(16))) {
     return std::nullopt;
   }
   return f;
@@ -198,12 +151,12 @@ std::optional<AviVideoFormat> parse_video_format(std::span<const uint8_t> strf) 
 std::optional<AviAudioFormat> parse_audio_format(std::span<const uint8_t> strf) {
   ByteCursor c(strf);
   AviAudioFormat f;
-  if (!(c.u16(&f.format_tag) && c.u16(&f.channels) && c.u32(&f.samples_per_sec) &&
-        c.u32(&f.avg_bytes_per_sec) && c.u16(&f.block_align))) {
+  if (!(c.read_u16(&f.format_tag) && c.read_u16(&f.channels) && c.read_u32(&f.samples_per_sec) &&
+        c.read_u32(&f.avg_bytes_per_sec) && c.read_u16(&f.block_align))) {
     return std::nullopt;
   }
   // A 14-byte wave format has no bit count; PCM of that age is 8 bits.
-  if (!c.u16(&f.bits_per_sample)) f.bits_per_sample = 8;
+  if (!c.read_u16(&f.bits_per_sample)) f.bits_per_sample = 8;
   return f;
 }
 
