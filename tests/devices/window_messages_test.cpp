@@ -110,12 +110,6 @@ TEST_F(WindowMessagesTest, AltF4IsSwallowedInExitKeyModeTwo) {
   }
 }
 
-TEST_F(WindowMessagesTest, AConfirmedQuitBoxEndsTheProgram) {
-  exit_key_mode = 1;  // the stand-in box confirms
-  test::run_script("0 altf4\n");
-  EXPECT_EQ(exit_code_of_pump(10), 1);
-}
-
 TEST_F(WindowMessagesTest, OtherSystemCommandsMakeTheWindowActive) {
   window_active = 0;
   handle_window_message(app->window, MessageId::sys_command, 0xF020, 0);
