@@ -1,6 +1,8 @@
 #include "story/quit_box.h"
 
+#include <algorithm>
 #include <span>
+#include <vector>
 
 #include "devices/window_messages.h"
 #include "engine/image_slots.h"
@@ -47,6 +49,12 @@ uint8_t run_exit_confirm_dialog() {
   const int cursor_slot = QUIT_BOX_FIRST_SLOT + frames;
   load_rle_image_file("cursor.spr", cursor_slot);
 
+  // The box borrows the work buffer, which the screen under it may be using as its frozen
+  // backdrop (a battle's effects, a menu): it gets its own pixels back when the box closes.
+  std::vector<uint8_t> borrowed_screen;
+  if (screen_buffer != nullptr)
+    borrowed_screen.assign(screen_buffer, screen_buffer + SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_HEIGHT);
+
   blit_image(0, 0, QUIT_BOX_FIRST_SLOT);
   snapshot_screen();
 
@@ -71,6 +79,8 @@ uint8_t run_exit_confirm_dialog() {
   free_image_block(cursor_slot);
 
   while (mouse_button != 0) pump_messages();
+  if (screen_buffer != nullptr && !borrowed_screen.empty())
+    std::copy(borrowed_screen.begin(), borrowed_screen.end(), screen_buffer);
   mouse_button = 0;
   exit_key_mode = old_mode;
   return choice;

@@ -19,5 +19,6 @@ enum QuitBoxChoice : uint8_t { QUIT_BOX_NONE = 0, QUIT_BOX_QUIT = 1, QUIT_BOX_ST
 // the second has an opaque pixel, else 1 where the first has, else 0.
 uint8_t quit_box_button_at(int x, int y, int first_slot);
 // Runs the box with its own loop of frames while exit_key_mode is 2; 1 when the player chose
-// to quit, 2 to go on. The screen, the mouse position and exit_key_mode are as they were.
+// to quit, 2 to go on. The mouse position, exit_key_mode and the work buffer (screen_buffer,
+// which the box uses meanwhile) are as they were.
 uint8_t run_exit_confirm_dialog();

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "devices/application.h"
 #include "devices/window_messages.h"
 #include "edition.h"
 #include "engine/image_slots.h"
 #include "engine/palette.h"
+#include "engine/screen_buffer.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "story/cursor_glide.h"
@@ -85,6 +88,15 @@ TEST_F(QuitBox, AButtonIsChosenByReleasingOnTheButtonPressed) {
     for (int slot = QUIT_BOX_FIRST_SLOT; slot < QUIT_BOX_FIRST_SLOT + 4; ++slot)
       EXPECT_EQ(image_pixels[slot], nullptr) << slot;
   }
+}
+
+TEST_F(QuitBox, TheScreenUnderTheBoxGetsItsWorkBufferBack) {
+  // A battle's effect or a menu keeps its frozen backdrop there: no ghost of the box may stay.
+  for (int i = 0; i < 640 * 480; ++i) screen_buffer[i] = static_cast<uint8_t>(4 + i % 200);
+  const std::vector<uint8_t> before(screen_buffer, screen_buffer + 640 * 480);
+  test::run_script(after_glide(press_release(ON_STAY, ON_STAY)));
+  EXPECT_EQ(run_exit_confirm_dialog(), QUIT_BOX_STAY);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), screen_buffer));
 }
 
 TEST_F(QuitBox, TheButtonPressedIsLitWhileHeldOverIt) {
