@@ -1,5 +1,6 @@
 #include "story/dialogue_files.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -66,8 +67,8 @@ int decode_dialogue_message(std::span<const uint8_t> index, std::span<const uint
     const uint16_t line = dialogue_page_lines[page];
     if (line >= DIALOGUE_PAGE_LINES) continue;  // the tables hold 20 lines a page
     dialogue_speakers[page][line] = speaker;
-    copy_field(dialogue_names[page][line], record.subspan(2, DIALOGUE_NAME_BYTES));
-    copy_field(dialogue_texts[page][line], record.subspan(2 + DIALOGUE_NAME_BYTES, DIALOGUE_TEXT_BYTES));
+    copy_field(dialogue_names[page][line], record.subspan(offsetof(DialogueLine, name), DIALOGUE_NAME_BYTES));
+    copy_field(dialogue_texts[page][line], record.subspan(offsetof(DialogueLine, text), DIALOGUE_TEXT_BYTES));
     dialogue_page_lines[page] = static_cast<uint16_t>(line + 1);
     stored = true;
   }

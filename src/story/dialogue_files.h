@@ -27,6 +27,7 @@ struct DialogueLine {
   char text[DIALOGUE_TEXT_BYTES];  // one line of text, zero-terminated
 };
 static_assert(sizeof(DialogueLine) == 63, "dialogue lines are read byte for byte");
+static_assert(offsetof(DialogueLine, name) == 2 && offsetof(DialogueLine, text) == 13);
 
 // The pages of the message being shown (shared by event scenes and towns).
 extern uint32_t dialogue_speakers[DIALOGUE_PAGES][DIALOGUE_PAGE_LINES];  // 16 bits used

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,12 @@
 #include "engine/bitmap_text.h"
 #include "engine/image_slots.h"
 #include "engine/palette.h"
+#include "engine/screenshot.h"
 #include "platform/display.h"
 #include "story/dialogue_files.h"
 #include "story/game_flow.h"
 #include "support/headless_platform.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -313,6 +316,20 @@ TEST_F(DialoguePages, EscEndsAnEventDialogueAtOnceInTheEnglishEditionOnly) {
     EXPECT_EQ(opening_skipped, c.result);
     EXPECT_GT(backdrops, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialoguePages, F12InAnEventDialogueSavesAScreenshot) {
+  test::TempDir dir;
+  load(lines_of({STRANGER}));
+  screenshot_counter = 0;
+  test::run_script("3 key F12 down\n4 key F12 up\n10 rclick 10 10\n+10 rclick 10 10\n");
+  EXPECT_EQ(run_event_dialogue(), 0);
+  EXPECT_GE(screenshot_counter, 1);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "talv0.pcx"));
 }
 
 }  // namespace
