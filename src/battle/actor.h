@@ -55,3 +55,6 @@ extern uint16_t occupancy_grid[150 * 150];
 extern uint16_t camera_path_search;
 // 0x8000 while a battle runs: cells held by other figures (or marked) block path searches.
 extern uint16_t units_block_paths;
+
+// 1 for an actor that covers a 2 x 2 block of cells: its own, one lower in x, one higher in y.
+extern uint8_t actor_large[ACTOR_COUNT_MAX];

@@ -40,6 +40,8 @@ struct Unaligned {
   }
 };
 
+using u16_le = Unaligned<uint16_t>;
+using i16_le = Unaligned<int16_t>;
 using u32_le = Unaligned<uint32_t>;
 using i32_le = Unaligned<int32_t>;
 static_assert(sizeof(u32_le) == 4 && alignof(u32_le) == 1);
