@@ -262,6 +262,37 @@ void grant_computer_stat_points(CharacterRecord& character) {
   }
 }
 
+int stat_point_button_at(int x, int y) {
+  struct Area {
+    int x, y, width, height;
+  };
+  static constexpr Area areas[] = {{291, 266, 10, 10}, {331, 266, 10, 10}, {371, 266, 10, 10},
+                                   {411, 266, 10, 10}, {301, 248, 38, 16}, {382, 248, 38, 16}};
+  for (int button = 0; button < 6; ++button) {
+    const Area& a = areas[button];
+    if (x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height) return button;
+  }
+  return STAT_BUTTON_NONE;
+}
+
+bool press_stat_point_button(StatPointSpread& spread, CharacterRecord& character, int button) {
+  switch (button) {
+    case STAT_BUTTON_IT:
+    case STAT_BUTTON_SP:
+    case STAT_BUTTON_PW:
+    case STAT_BUTTON_SW:
+      add_stat_point(spread, character, button);
+      return false;
+    case STAT_BUTTON_OK:
+      return confirm_stat_points(spread, character);
+    case STAT_BUTTON_RANDOM:
+      split_stat_points(spread);
+      return false;
+    default:
+      return false;
+  }
+}
+
 void run_stat_point_window(int points) {
   CharacterRecord& c = character_of(current_actor);
   if (battle_status_table[current_actor].side == SIDE_COMPUTER) {

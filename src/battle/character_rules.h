@@ -101,6 +101,23 @@ bool confirm_stat_points(const StatPointSpread& spread, CharacterRecord& charact
 // The computer's share for a figure it plays: IT + 2, SP + 2, PW + 3, SW + 2, none past 255.
 void grant_computer_stat_points(CharacterRecord& character);
 
+// The buttons of the stat-point window.
+enum StatPointButton : int {
+  STAT_BUTTON_NONE = -1,
+  STAT_BUTTON_IT = 0,  // the four "+" buttons, IT, SP, PW, SW
+  STAT_BUTTON_SP,
+  STAT_BUTTON_PW,
+  STAT_BUTTON_SW,
+  STAT_BUTTON_OK,
+  STAT_BUTTON_RANDOM,
+};
+// The button under screen pixel (x, y): the "+" buttons 10 x 10 at x 291, 331, 371, 411, y 266;
+// OK at (301, 248) and the random split at (382, 248), 38 x 16; STAT_BUTTON_NONE elsewhere.
+int stat_point_button_at(int x, int y);
+// What a released button does to the spread. Returns 1 when the window ends (OK with a point
+// placed; the points are then added to the character).
+bool press_stat_point_button(StatPointSpread& spread, CharacterRecord& character, int button);
+
 // Spreads `points` over the stats of current_actor's character.
 void run_stat_point_window(int points);
 

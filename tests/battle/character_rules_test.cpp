@@ -481,6 +481,33 @@ TEST(StatPoints, RandomSplitNeverPushesAStatPast255) {
   EXPECT_EQ(c.sw, 255);
 }
 
+TEST(StatPoints, ButtonsUnderTheMouse) {
+  const struct {
+    int x, y, button;
+  } cases[] = {
+      {291, 266, STAT_BUTTON_IT},     {300, 275, STAT_BUTTON_IT},   {301, 266, STAT_BUTTON_NONE},
+      {291, 276, STAT_BUTTON_NONE},   {331, 270, STAT_BUTTON_SP},   {375, 266, STAT_BUTTON_PW},
+      {420, 275, STAT_BUTTON_SW},     {421, 275, STAT_BUTTON_NONE}, {301, 248, STAT_BUTTON_OK},
+      {338, 263, STAT_BUTTON_OK},     {339, 263, STAT_BUTTON_NONE}, {382, 248, STAT_BUTTON_RANDOM},
+      {419, 263, STAT_BUTTON_RANDOM}, {382, 264, STAT_BUTTON_NONE}, {0, 0, STAT_BUTTON_NONE},
+  };
+  for (const auto& c : cases) EXPECT_EQ(stat_point_button_at(c.x, c.y), c.button) << c.x << "," << c.y;
+}
+
+TEST(StatPoints, ButtonsDriveTheSpreadUntilOk) {
+  CharacterRecord c{};
+  c.pw = 30;
+  StatPointSpread spread = start_stat_points(9);
+  EXPECT_FALSE(press_stat_point_button(spread, c, STAT_BUTTON_OK)) << "nothing placed yet";
+  EXPECT_FALSE(press_stat_point_button(spread, c, STAT_BUTTON_PW));
+  EXPECT_FALSE(press_stat_point_button(spread, c, STAT_BUTTON_RANDOM)) << "too late for a split";
+  EXPECT_EQ(spread.points_left, 8);
+  EXPECT_FALSE(press_stat_point_button(spread, c, STAT_BUTTON_NONE));
+  EXPECT_EQ(c.pw, 30) << "points go to the stats only on OK";
+  EXPECT_TRUE(press_stat_point_button(spread, c, STAT_BUTTON_OK));
+  EXPECT_EQ(c.pw, 31);
+}
+
 TEST(StatPoints, TheComputersShareForItsFigures) {
   CharacterRecord c{};
   c.it = 10, c.sp = 254, c.pw = 253, c.sw = 255;
