@@ -47,3 +47,22 @@ extern uint8_t equipment_bag_count;
 extern EquipmentBonusTable equipment_bonus_table;
 // The party's dinas.
 extern uint32_t money;
+
+// ---- Keeping a bag in id order ----
+// Every bag operation keeps the used entries first, sorted by id with no id twice, and the
+// empty entries (EMPTY_BAG_ENTRY) after them; `used` is the bag's count of used entries.
+
+// Adds amount pieces of id: to the entry of that id (the count is a byte and wraps), else as a
+// new entry at its sorted place, the later entries moving up by one and used + 1. false, bag
+// and count untouched, when a new entry is needed but all BAG_ENTRIES are in use, or when id
+// is EMPTY_BAG_ID.
+bool add_to_bag(Bag& bag, uint8_t& used, uint8_t id, uint8_t amount);
+// Takes one piece from the entry at index `entry` (a byte count, so 0 wraps to 255). An entry
+// whose count reaches 0 is removed: the later entries move down by one, the last entry becomes
+// EMPTY_BAG_ENTRY and used - 1. Returns true when the entry was removed; false, and nothing
+// changes, for an index outside 0..BAG_ENTRIES - 1 or an empty entry.
+bool take_one_from_bag(Bag& bag, uint8_t& used, int entry);
+// True when the bag has an entry of id.
+bool bag_holds(const Bag& bag, uint8_t id);
+// True when add_to_bag would take id: the bag holds it already or has an empty entry.
+bool bag_has_room_for(const Bag& bag, uint8_t id);
