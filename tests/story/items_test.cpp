@@ -88,6 +88,39 @@ class Items : public ::testing::Test {
   }
 };
 
+// ---- The window's view ----
+
+TEST_F(Items, TheSelectedHeroAndTheShownRowsStayInsideTheirTables) {
+  struct Case {
+    int member;
+    int row;  // the row at that position
+    int hero;
+  };
+  const Case cases[] = {{0, 3, 3}, {4, 29, 29}, {2, 30, -1}, {1, -1, -1}, {5, 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    reset_bag_view();
+    if (c.member < BAG_VIEW_MEMBERS) bag_members[c.member] = static_cast<int16_t>(c.row);
+    bag_member = static_cast<uint16_t>(c.member);
+    EXPECT_EQ(selected_bag_hero(), c.hero);
+  }
+  reset_bag_view();
+  bag_rows[0] = 29;
+  EXPECT_EQ(bag_entry_of_row(0), 29);
+  EXPECT_EQ(bag_entry_of_row(6), 6);
+  EXPECT_EQ(bag_entry_of_row(7), -1);
+  EXPECT_EQ(bag_entry_of_row(-1), -1);
+  // With no hero selected nothing is used, worn or taken off.
+  set_bag(item_bag, item_bag_count, {{0, 1}});
+  set_bag(equipment_bag, equipment_bag_count, {{19, 1}});
+  bag_member = 5;
+  EXPECT_FALSE(use_bag_item(0));
+  EXPECT_FALSE(wear_bag_piece(0));
+  EXPECT_FALSE(take_off_piece(SLOT_WEAPON));
+  EXPECT_EQ(item_bag_count, 1);
+  EXPECT_EQ(equipment_bag_count, 1);
+}
+
 // ---- Tables ----
 
 TEST_F(Items, TheItemTableHoldsTheTwentyFiveItemsInTheEditionsNames) {
