@@ -1,6 +1,7 @@
 #include "story/story_driver.h"
 
 #include "battle/actor.h"
+#include "battle/sprite_kinds.h"
 #include "data/bags.h"
 #include "devices/movie_players.h"
 #include "devices/window_messages.h"
@@ -8,7 +9,6 @@
 #include "korean/movie_playback.h"
 #include "story/data_root.h"
 #include "story/game_flow.h"
-#include "story/pending_services.h"
 #include "story/scenario.h"
 #include "story/step_stand_ins.h"
 #include "story/timed_screens.h"
@@ -75,7 +75,7 @@ void run_story_driver() {
       if constexpr (!kKoreanEdition) {
         // A town starts without battle figures or their sprite kinds.
         actor_count = 0;
-        pending::clear_sprite_kind_count();
+        sprite_kind_count = 0;
       }
       run_town_step(step.index, resumed_from_save != 0);
     } else {

@@ -1,0 +1,225 @@
+#include "battle/stage_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "battle/actor.h"
+#include "battle/effect_library.h"
+#include "battle/sprite_kinds.h"
+#include "data/character_table.h"
+#include "devices/application.h"
+#include "devices/cd_player.h"
+#include "devices/window_messages.h"
+#include "edition.h"
+#include "engine/byte_cursor.h"
+#include "engine/map_files.h"
+#include "engine/palette.h"
+#include "platform/platform.h"
+#include "story/game_flow.h"
+
+const CdTrackPair cd_track_table[BATTLE_COUNT] = {
+    {9, 12},  {7, 8}, {9, 10},  {7, 8},   {9, 10}, {11, 12}, {7, 8},   {9, 10},  {11, 12}, {7, 13},
+    {11, 12}, {9, 9}, {11, 12}, {7, 8},   {9, 10}, {8, 9},   {7, 13},  {11, 12}, {7, 8},   {9, 10},
+    {8, 7},   {7, 9}, {8, 10},  {11, 12}, {7, 8},  {9, 10},  {11, 12}, {7, 8},
+};
+
+char stage_map_name[12];
+char stage_palette_name[12];
+uint16_t enemies_total = 0;
+uint16_t enemies_left = 0;
+uint16_t party_total = 0;
+uint16_t party_left = 0;
+
+namespace {
+
+constexpr int16_t SIDE_ENEMY = 1;
+constexpr int16_t SIDE_OBJECT = 3;
+
+bool read_name(ByteCursor& cursor, char out[12]) {
+  std::span<const uint8_t> bytes;
+  if (!cursor.read_bytes(12, &bytes)) return false;
+  std::memcpy(out, bytes.data(), 12);
+  return true;
+}
+
+bool read_placement(ByteCursor& cursor, StagePlacement* out) {
+  int16_t words[20];
+  for (int16_t& word : words)
+    if (!cursor.read_i16(&word)) return false;
+  *out = {words[0], words[3], words[4], words[14], words[18], words[19]};
+  return true;
+}
+
+// The stage's names as file names: at most 12 characters, always ended.
+void copy_name(char* out, size_t size, const char name[12]) {
+  std::memset(out, 0, size);
+  std::memcpy(out, name, strnlen(name, size - 1 < 12 ? size - 1 : 12));
+}
+
+[[noreturn]] void fail_stage(const char* name, StageError reason) {
+  platform::log("cannot load the stage \"%s\": %s", name, reason);
+  platform::exit_program(1);
+}
+
+}  // namespace
+
+void format_stage_file_name(int battle, char* out) { std::snprintf(out, 12, "bat%d.pos", battle % 1000); }
+
+StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, bool with_placements,
+                             StageFile* out) {
+  ByteCursor cursor(bytes);
+  StageFile stage;
+  uint16_t count;
+  if (!read_name(cursor, stage.map_name) || !read_name(cursor, stage.palette_name) ||
+      !cursor.read_u16(&count))
+    return "truncated stage header";
+  const int kinds = kind_count < 0 ? count : kind_count;
+  // Thirteen kinds are left for the summons and the actions that load after the stage's.
+  if (kinds > SPRITE_KIND_MAX - 3) return "more sprite kinds than the table holds";
+  for (int i = 0; i < kinds; ++i) {
+    StageKind kind;
+    if (!read_name(cursor, kind.name) || !cursor.read_u16(&kind.control_kind) ||
+        !cursor.read_u16(&kind.weapon_kind) || !cursor.read_u16(&kind.hit_by_physical))
+      return "truncated kind list";
+    stage.kinds.push_back(kind);
+  }
+  if (with_placements) {
+    for (int group = 0; group < PLACEMENT_GROUPS; ++group) {
+      uint16_t n;
+      if (!cursor.read_u16(&n)) return "truncated placement group";
+      for (int i = 0; i < n; ++i) {
+        StagePlacement placement;
+        if (!read_placement(cursor, &placement)) return "truncated placement";
+        if (placement.kind < 0 || placement.kind >= kinds) return "a placement names a kind the stage lacks";
+        const uint16_t control = stage.kinds[static_cast<size_t>(placement.kind)].control_kind;
+        if (control > 3) return "a kind of unknown control";
+        if (placement.cell_x < 1 || placement.cell_x > MAP_CELLS || placement.cell_y < 1 ||
+            placement.cell_y > MAP_CELLS)
+          return "a placement off the map";
+        if ((control == 0 || control == 2) && (placement.param < 1 || placement.param > CHARACTER_ROWS))
+          return "a party figure without a character";
+        if (stage.placements.size() + 1 >= ACTOR_COUNT_MAX) return "more figures than the table holds";
+        stage.placements.push_back(placement);
+      }
+    }
+  }
+  *out = std::move(stage);
+  return nullptr;
+}
+
+void add_battle_actor(int x, int y, int kind, int side, int n, int facing, int awake) {
+  const int a = actor_count;
+  if (a >= ACTOR_COUNT_MAX || kind < 0 || kind >= SPRITE_KIND_MAX) return;
+  ActorRecord& actor = actor_table[a];
+  actor.cell_x = actor.prev_cell_x = static_cast<int16_t>(x - 1);
+  actor.cell_y = actor.prev_cell_y = static_cast<int16_t>(y - 1);
+  const CellPosition& position = cell_positions[(y - 1) * MAP_CELLS + (x - 1)];
+  actor.x = position.x;
+  actor.y = position.y;
+  actor.facing = static_cast<int16_t>(facing);
+  actor.kind = static_cast<int16_t>(kind);
+  actor.first_slot = static_cast<int16_t>(first_sprite_slot[kind]);
+  actor.state = 2;
+  actor.awake = static_cast<int16_t>(awake);
+  actor.param = static_cast<int16_t>(n);
+  actor.queue_pos = actor.anim_counter = actor.progress_x = actor.progress_y = 0;
+  actor.motion = actor.hidden = 0;
+  (void)side;  // the figure's BattleStatus takes it
+  actor_sprite_table[a] = sprite_kind_table[kind];
+  actor.frames_per_direction = sprite_kind_table[kind].frames_per_direction;
+  ++actor_count;
+}
+
+void play_battle_music(int battle) {
+  if (battle < 1 || battle > BATTLE_COUNT) return;
+  const CdTrackPair& pair = cd_track_table[battle - 1];
+  play_cd_track_pair(static_cast<int>(pair.first + 1), static_cast<int>(pair.last + 1));
+}
+
+void load_stage_file(const char* name, int mode) {
+  // The Korean edition has no reloads: every load is a new battle.
+  if constexpr (kKoreanEdition) mode = STAGE_LOAD_NEW;
+  const bool fresh = mode == STAGE_LOAD_NEW;
+  if (fresh) enemies_total = enemies_left = party_total = party_left = 0;
+
+  std::vector<uint8_t> bytes;
+  if (!read_whole_file(name, &bytes)) {
+    fatal_message_box(app != nullptr ? app->window : 0, "File not found!!");
+    platform::exit_program(1);
+  }
+  StageFile stage;
+  if (StageError error = decode_stage_file(bytes, fresh ? -1 : sprite_kind_count, fresh, &stage))
+    fail_stage(name, error);
+
+  if (fresh) {
+    std::memset(actor_sprite_table, 0, sizeof actor_sprite_table);
+    std::memset(actor_table, 0, sizeof actor_table);
+  }
+  char previous_map[13];
+  copy_name(previous_map, sizeof previous_map, stage_map_name);
+  std::memcpy(stage_map_name, stage.map_name, 12);
+  std::memcpy(stage_palette_name, stage.palette_name, 12);
+  std::memset(actor_large, 0, sizeof actor_large);
+  std::memset(kind_large, 0, sizeof kind_large);
+
+  char map[13];
+  copy_name(map, sizeof map, stage_map_name);
+  if (game_state != STATE_BATTLE_RESTART) {
+    if (mode != STAGE_LOAD_RELOADED || std::strcmp(map, previous_map) != 0) load_map_file(map);
+  }
+  if constexpr (!kKoreanEdition) game_state = STATE_RUNNING;
+  if (fresh) actor_count = 1;
+
+  sprite_kind_count = 0;
+  for (const StageKind& kind : stage.kinds) {
+    const int k = sprite_kind_count;
+    if (fresh) {
+      sprite_kind_table[k].control_kind = kind.control_kind;
+      sprite_kind_table[k].weapon_kind = kind.weapon_kind;
+      sprite_kind_table[k].hit_by_physical = kind.hit_by_physical;
+    }
+    form_kind_file_name(kind.name, kind_file_names[k]);
+    read_nfs_display_name(kind_file_names[k], k);
+    load_nfs(kind_file_names[k], &next_unit_image_slot, ENTRY_BASE, mode);
+  }
+
+  if (fresh) {
+    for (const StagePlacement& placement : stage.placements) {
+      const int k = placement.kind;
+      const uint16_t control = sprite_kind_table[k].control_kind;
+      const int p = placement.param;
+      if (control == 0 || control == 2) {
+        if (character_table[static_cast<size_t>(p - 1)].condition == CONDITION_NORMAL) {
+          ++party_total;
+          ++party_left;
+        }
+      } else if (control == SIDE_ENEMY) {
+        ++enemies_total;
+        ++enemies_left;
+      }
+      actor_speed[actor_count] = kind_speed[k];
+      actor_large[actor_count] = kind_large[k];
+      if (control == SIDE_OBJECT)
+        add_battle_actor(placement.cell_x, placement.cell_y, k, SIDE_OBJECT, p, placement.facing + 1,
+                         placement.awake);
+      else
+        add_battle_actor(placement.cell_x, placement.cell_y, k, control, p - 1, placement.facing + 1,
+                         placement.awake);
+    }
+  }
+
+  summon_kind_base = sprite_kind_count;
+  for (const char* file : SUMMON_KIND_FILES) {
+    const int k = sprite_kind_count;
+    copy_name(kind_file_names[k], sizeof kind_file_names[k], file);
+    read_nfs_display_name(kind_file_names[k], k);
+    load_nfs(kind_file_names[k], &next_unit_image_slot, ENTRY_BASE, mode);
+  }
+
+  char palette[13];
+  copy_name(palette, sizeof palette, stage_palette_name);
+  load_palette(palette);
+  build_shade_tables();
+  build_colour_remaps();
+  build_half_blend_table();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The battle stage files: "bat" + the battle number + ".pos" names the map and the palette,
+// lists the sprite kinds of the battle and places every figure. Loading one builds the kind
+// table, the figure frames, the figure tables, appends the three summon kinds and starts the
+// battle's music.
+//
+// Stage file (little-endian, packed, no header):
+//   0   char map name[12], zero-padded
+//   12  char palette name[12]
+//   24  u16 K, then K x {char name[12]; u16 control_kind, weapon_kind, hit_by_physical}
+//   then four placement groups, each u16 n and n records laid out as ActorRecords (40 bytes), of
+//   which only these words count: 0 facing 0..7, 6 cell x from 1, 8 cell y from 1, 28 the kind
+//   within the stage, 36 awake, 38 the parameter (character from 1, enemy level, object value).
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/map_geometry.h"
+
+inline constexpr int BATTLE_COUNT = 28;
+inline constexpr int PLACEMENT_GROUPS = 4;
+inline constexpr int PLACEMENT_RECORD_BYTES = 40;
+inline constexpr int STAGE_KIND_RECORD_BYTES = 18;
+
+// The sprite-set files of the summons, appended after every stage's own kinds in this order.
+inline constexpr const char* SUMMON_KIND_FILES[3] = {"weffreit.nfs", "wlamu.nfs", "wdao.nfs"};
+
+struct CdTrackPair {
+  uint32_t first;
+  uint32_t last;
+};
+// Row b - 1 for battle b; the battle plays tracks first + 1 and last + 1.
+extern const CdTrackPair cd_track_table[BATTLE_COUNT];
+
+extern char stage_map_name[12];
+extern char stage_palette_name[12];
+extern uint16_t enemies_total;
+extern uint16_t enemies_left;
+extern uint16_t party_total;
+extern uint16_t party_left;
+
+struct StageKind {
+  char name[12];
+  uint16_t control_kind;
+  uint16_t weapon_kind;
+  uint16_t hit_by_physical;
+};
+
+struct StagePlacement {
+  int16_t facing;  // 0..7 in the file
+  int16_t cell_x;  // from 1
+  int16_t cell_y;  // from 1
+  int16_t kind;    // within the stage
+  int16_t awake;
+  int16_t param;
+};
+
+struct StageFile {
+  char map_name[12];
+  char palette_name[12];
+  std::vector<StageKind> kinds;
+  std::vector<StagePlacement> placements;  // the four groups one after the other
+};
+
+// What went wrong with a stage file's bytes; nullptr when they were taken.
+using StageError = const char*;
+
+// The file name of a battle's stage: "bat" + number + ".pos" into out (at least 12 bytes).
+void format_stage_file_name(int battle, char* out);
+// Parses a stage. kind_count: the kinds to read (-1: the file's K; a reload reads as many as the
+// save restored). with_placements: read and check the placements too: each kind below the
+// stage's count, control kinds 0 to 3, cells 1 to 150, party characters 1 to 30, at most 199
+// figures after the camera.
+StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, bool with_placements,
+                             StageFile* out);
+
+// Reads a stage (STAGE_LOAD_NEW, _RESUMED or _RELOADED, sprite_kinds.h) and sets the battle up
+// from it, as its comment at the top says. A missing stage: the message box "File not found!!",
+// which ends the program; a stage that does not read ends it with exit code 1.
+void load_stage_file(const char* name, int mode);
+// Appends one figure at actor_count: cell x, y counted from 1, facing 1..8; the count grows.
+void add_battle_actor(int x, int y, int kind, int side, int n, int facing, int awake);
+// The CD track pair of the battle (1 .. 28; others play nothing).
+void play_battle_music(int battle);

@@ -1,0 +1,265 @@
+#include "battle/stage_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "battle/actor.h"
+#include "battle/sprite_kinds.h"
+#include "data/character_table.h"
+#include "edition.h"
+#include "engine/image_slots.h"
+#include "engine/palette.h"
+#include "platform/platform.h"
+#include "story/game_flow.h"
+#include "support/battle_files.h"
+#include "support/headless_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace battle_fixture;
+
+class StageFilesTest : public test::HeadlessTest {
+ protected:
+  void SetUp() override {
+    test::HeadlessTest::SetUp();
+    reset();
+    // The map is not what these tests look at: the restart state skips its load.
+    game_state = STATE_BATTLE_RESTART;
+    dir_.write("p.pal", Bytes(PALETTE_FILE_BYTES, 0));
+    for (const char* summon : SUMMON_KIND_FILES) write_kind(summon, 60, summon);
+  }
+  void TearDown() override {
+    reset();
+    std::memset(actor_table, 0, sizeof actor_table);
+    actor_count = 0;
+    game_state = STATE_RUNNING;
+    character_table = initial_character_table;
+    test::HeadlessTest::TearDown();
+  }
+  static void reset() {
+    for (int slot = 0; slot < IMAGE_SLOT_COUNT; ++slot) free_image_block(slot);
+    sprite_kind_count = 0;
+    next_unit_image_slot = FIRST_UNIT_IMAGE_SLOT;
+    next_effect_image_slot = FIRST_EFFECT_IMAGE_SLOT;
+    std::memset(sprite_kind_table, 0, sizeof sprite_kind_table);
+    std::memset(stage_map_name, 0, sizeof stage_map_name);
+  }
+  // A kind's file: entry 0 plays block 0 (one frame, one direction, of the width given).
+  void write_kind(const std::string& file, int width, const std::string& display, uint8_t speed = 6,
+                  uint16_t code = 0) {
+    dir_.write(file, sprite_set(0, {{0, {0}, speed, code}}, display, {block(1, 1, width)}));
+  }
+  test::TempDir dir_;
+};
+
+TEST(StageFileNames, BatThenTheNumberThenPos) {
+  struct Case {
+    int battle;
+    const char* name;
+  } cases[] = {{1, "bat1.pos"}, {9, "bat9.pos"}, {28, "bat28.pos"}};
+  for (const Case& c : cases) {
+    char name[12];
+    format_stage_file_name(c.battle, name);
+    EXPECT_STREQ(name, c.name);
+  }
+}
+
+TEST(CdTracks, EachBattlePlaysItsPair) {
+  EXPECT_EQ(cd_track_table[0].first, 9u);
+  EXPECT_EQ(cd_track_table[0].last, 12u);
+  EXPECT_EQ(cd_track_table[11].first, 9u);
+  EXPECT_EQ(cd_track_table[11].last, 9u);
+  EXPECT_EQ(cd_track_table[20].first, 8u);
+  EXPECT_EQ(cd_track_table[20].last, 7u);
+  EXPECT_EQ(cd_track_table[27].first, 7u);
+  EXPECT_EQ(cd_track_table[27].last, 8u);
+}
+
+TEST_F(StageFilesTest, FiveKindsThenTheThreeSummons) {
+  std::vector<Kind> kinds;
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "k" + std::to_string(i);
+    write_kind(name + ".nfs", 10 + i, "Kind " + std::to_string(i), static_cast<uint8_t>(i + 1),
+               i == 2 ? EFFECT_LARGE : 0);
+    kinds.push_back({name + (i % 2 ? ".spr" : ".abc"), static_cast<uint16_t>(i % 4), 2, 1});
+  }
+  dir_.write("bat1.pos", stage("m.map", "p.pal", kinds, {}));
+  load_stage_file("bat1.pos", STAGE_LOAD_NEW);
+  EXPECT_EQ(summon_kind_base, 5);
+  EXPECT_EQ(sprite_kind_count, 8);
+  EXPECT_STREQ(kind_file_names[1], "k1.nfs");
+  EXPECT_STREQ(kind_file_names[4], "k4.nfs");
+  EXPECT_STREQ(kind_file_names[5], "weffreit.nfs");
+  EXPECT_STREQ(kind_file_names[7], "wdao.nfs");
+  EXPECT_STREQ(kind_display_names[3], "Kind 3");
+  EXPECT_STREQ(kind_display_names[6], "wlamu.nfs");
+  EXPECT_EQ(sprite_kind_table[3].control_kind, 3);
+  EXPECT_EQ(sprite_kind_table[3].weapon_kind, 2);
+  EXPECT_EQ(kind_speed[3], 4);
+  EXPECT_EQ(kind_large[2], 1);
+  EXPECT_EQ(kind_large[3], 0);
+  EXPECT_EQ(image_width[first_sprite_slot[4]], 14);
+  EXPECT_EQ(first_sprite_slot[0], 70);
+  EXPECT_EQ(next_unit_image_slot, 78);
+  EXPECT_STREQ(stage_map_name, "m.map");
+  EXPECT_STREQ(stage_palette_name, "p.pal");
+  EXPECT_EQ(game_state, kKoreanEdition ? STATE_BATTLE_RESTART : STATE_RUNNING);
+  EXPECT_EQ(actor_count, 1);
+}
+
+TEST_F(StageFilesTest, PlacementsTakeTheirSideFromTheKind) {
+  write_kind("hero.nfs", 10, "Hero", 5);
+  write_kind("orc.nfs", 11, "Orc", 7, EFFECT_LARGE);
+  write_kind("box.nfs", 12, "Box");
+  character_table[0].condition = CONDITION_NORMAL;
+  character_table[1].condition = CONDITION_DOWN;
+  character_table[2].condition = CONDITION_POISONED;
+  dir_.write("bat2.pos",
+             stage("m.map", "p.pal", {{"hero.spr", 0, 0, 1}, {"orc.spr", 1, 1, 1}, {"box.spr", 3, 0, 0}},
+                   {{{0, 1, 1, 0, 2, 1}, {3, 10, 20, 0, 2, 2}},
+                    {{7, 30, 40, 1, 0, 5}, {1, 31, 40, 1, 2, 6}},
+                    {{2, 5, 5, 2, 2, 9}},
+                    {{4, 6, 6, 0, 2, 3}}}));
+  load_stage_file("bat2.pos", STAGE_LOAD_NEW);
+  ASSERT_EQ(actor_count, 7);
+  struct Case {
+    int slot;
+    int cell_x, cell_y, facing, kind, param, awake;
+  } cases[] = {
+      {1, 0, 0, 1, 0, 0, 2},   {2, 9, 19, 4, 0, 1, 2}, {3, 29, 39, 8, 1, 4, 0},
+      {4, 30, 39, 2, 1, 5, 2}, {5, 4, 4, 3, 2, 9, 2},  {6, 5, 5, 5, 0, 2, 2},
+  };
+  for (const Case& c : cases) {
+    const ActorRecord& a = actor_table[c.slot];
+    EXPECT_EQ(a.cell_x, c.cell_x) << c.slot;
+    EXPECT_EQ(a.cell_y, c.cell_y) << c.slot;
+    EXPECT_EQ(a.prev_cell_x, c.cell_x) << c.slot;
+    EXPECT_EQ(a.prev_cell_y, c.cell_y) << c.slot;
+    EXPECT_EQ(a.facing, c.facing) << c.slot;
+    EXPECT_EQ(a.kind, c.kind) << c.slot;
+    EXPECT_EQ(a.param, c.param) << c.slot;
+    EXPECT_EQ(a.awake, c.awake) << c.slot;
+    EXPECT_EQ(a.state, 2) << c.slot;
+    EXPECT_EQ(a.first_slot, first_sprite_slot[c.kind]) << c.slot;
+    EXPECT_EQ(a.frames_per_direction, 1) << c.slot;
+    EXPECT_EQ(actor_sprite_table[c.slot].control_kind, sprite_kind_table[c.kind].control_kind) << c.slot;
+    EXPECT_EQ(actor_speed[c.slot], kind_speed[c.kind]) << c.slot;
+    EXPECT_EQ(actor_large[c.slot], c.kind == 1 ? 1 : 0) << c.slot;
+  }
+  // Enemies keep their level row (level - 1), objects the value itself. The down character (2)
+  // is counted in neither party count, nor is the poisoned one (3).
+  EXPECT_EQ(party_total, 1);
+  EXPECT_EQ(party_left, 1);
+  EXPECT_EQ(enemies_total, 2);
+  EXPECT_EQ(enemies_left, 2);
+}
+
+TEST_F(StageFilesTest, AReloadOnTheSameMapKeepsThePicture) {
+  if constexpr (kKoreanEdition) GTEST_SKIP() << "the Korean edition has no reloads";
+  write_kind("hero.nfs", 10, "Hero");
+  dir_.write("bat3.pos", stage("same.map", "p.pal", {{"hero.spr", 0, 0, 1}}, {}));
+  dir_.write("bat4.pos", stage("other.map", "p.pal", {{"hero.spr", 0, 0, 1}}, {}));
+  std::strcpy(stage_map_name, "same.map");
+  game_state = STATE_RUNNING;
+  sprite_kind_count = 1;
+  sprite_kind_table[0].frames_per_direction = 1;
+  sprite_kind_table[0].single_direction = 1;
+  sprite_kind_table[0].control_kind = 2;
+  actor_count = 4;
+  // No map file exists: a load would end the program.
+  load_stage_file("bat3.pos", STAGE_LOAD_RELOADED);
+  EXPECT_EQ(sprite_kind_count, 4);
+  EXPECT_EQ(sprite_kind_table[0].control_kind, 2);  // the restored kind words stay
+  EXPECT_EQ(actor_count, 4);
+
+  reset();
+  std::strcpy(stage_map_name, "same.map");
+  sprite_kind_count = 1;
+  sprite_kind_table[0].frames_per_direction = 1;
+  sprite_kind_table[0].single_direction = 1;
+  EXPECT_THROW(load_stage_file("bat4.pos", STAGE_LOAD_RELOADED), platform::ProgramExit);
+}
+
+TEST_F(StageFilesTest, AMissingStageEndsTheProgram) {
+  try {
+    load_stage_file("bat99.pos", STAGE_LOAD_NEW);
+    FAIL() << "the program went on";
+  } catch (const platform::ProgramExit& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+}
+
+TEST(StageFileBytes, BadStagesAreRefused) {
+  const std::vector<Kind> kinds = {{"a.spr", 0, 0, 1}, {"b.spr", 1, 0, 1}, {"c.spr", 3, 0, 0}};
+  const Bytes good = stage("m.map", "p.pal", kinds, {{{0, 1, 1, 0, 2, 1}}, {{0, 150, 150, 1, 2, 99}}});
+  StageFile parsed;
+  ASSERT_EQ(decode_stage_file(good, -1, true, &parsed), nullptr);
+  EXPECT_EQ(parsed.kinds.size(), 3u);
+  EXPECT_EQ(parsed.placements.size(), 2u);
+  EXPECT_EQ(parsed.placements[1].param, 99);
+
+  std::vector<std::pair<std::string, Bytes>> cases;
+  for (size_t cut : {size_t{0}, size_t{11}, size_t{25}, size_t{26 + 17}, size_t{26 + 54}, size_t{26 + 55},
+                     good.size() - 1})
+    cases.emplace_back("cut at " + std::to_string(cut),
+                       Bytes(good.begin(), good.begin() + static_cast<long>(cut)));
+  cases.emplace_back("a kind the stage lacks", stage("m", "p", kinds, {{{0, 1, 1, 3, 2, 1}}}));
+  cases.emplace_back("a negative kind", stage("m", "p", kinds, {{{0, 1, 1, -1, 2, 1}}}));
+  cases.emplace_back("unknown control", stage("m", "p", {{"a.spr", 4, 0, 1}}, {{{0, 1, 1, 0, 2, 1}}}));
+  cases.emplace_back("cell x 0", stage("m", "p", kinds, {{{0, 0, 1, 1, 2, 1}}}));
+  cases.emplace_back("cell y 151", stage("m", "p", kinds, {{{0, 1, 151, 1, 2, 1}}}));
+  cases.emplace_back("party figure without character", stage("m", "p", kinds, {{{0, 1, 1, 0, 2, 0}}}));
+  cases.emplace_back("party character 31", stage("m", "p", kinds, {{{0, 1, 1, 0, 2, 31}}}));
+  cases.emplace_back("200 figures",
+                     stage("m", "p", kinds, {std::vector<Placement>(200, {0, 1, 1, 1, 2, 1})}));
+  cases.emplace_back("98 kinds", stage("m", "p", std::vector<Kind>(98, {"a.spr", 1, 0, 1}), {}));
+  for (const auto& [what, bytes] : cases) {
+    StageFile out;
+    out.map_name[0] = 'Z';
+    EXPECT_NE(decode_stage_file(bytes, -1, true, &out), nullptr) << what;
+    EXPECT_EQ(out.map_name[0], 'Z') << what;
+  }
+  // 199 figures after the camera fit; 97 kinds leave room for the summons.
+  EXPECT_EQ(decode_stage_file(stage("m", "p", kinds, {std::vector<Placement>(199, {0, 1, 1, 1, 2, 1})}), -1,
+                              true, &parsed),
+            nullptr);
+  EXPECT_EQ(
+      decode_stage_file(stage("m", "p", std::vector<Kind>(97, {"a.spr", 1, 0, 1}), {}), -1, true, &parsed),
+      nullptr);
+  // A reload reads the restored number of kinds and no placements.
+  const Bytes no_placements(good.begin(), good.begin() + 26 + 36);
+  ASSERT_EQ(decode_stage_file(no_placements, 2, false, &parsed), nullptr);
+  EXPECT_EQ(parsed.kinds.size(), 2u);
+  EXPECT_TRUE(parsed.placements.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The data set's sample stage reads whole: its kinds, its figures on the map and the summons.
+TEST_F(StageFilesTest, TheSampleStageOfTheDataSetLoads) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(kKoreanEdition ? TALV_DATA_DIR_KO : TALV_DATA_DIR_EN);
+  char name[12];
+  format_stage_file_name(1, name);
+  load_stage_file(name, STAGE_LOAD_NEW);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(summon_kind_base, 3);
+  EXPECT_EQ(sprite_kind_count, 6);
+  EXPECT_STREQ(kind_display_names[1], "Goblin");
+  EXPECT_STREQ(kind_display_names[5], "Dao");
+  EXPECT_EQ(actor_count, 5);
+  EXPECT_EQ(enemies_total, 2);
+  EXPECT_EQ(party_total, 1);
+  EXPECT_EQ(sprite_kind_table[0].frames_per_direction, 1);
+  EXPECT_EQ(sprite_kind_table[0].single_direction, 0);
+  EXPECT_EQ(next_unit_image_slot, 70 + 6 * 8);
+}
+
+}  // namespace
