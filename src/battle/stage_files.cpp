@@ -25,10 +25,10 @@ const CdTrackPair cd_track_table[BATTLE_COUNT] = {
 
 char stage_map_name[12];
 char stage_palette_name[12];
-uint16_t enemies_total = 0;
-uint16_t enemies_left = 0;
-uint16_t party_total = 0;
-uint16_t party_left = 0;
+int16_t enemies_total = 0;
+int16_t enemies_left = 0;
+int16_t party_total = 0;
+int16_t party_left = 0;
 
 namespace {
 

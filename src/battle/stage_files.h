@@ -35,10 +35,10 @@ extern const CdTrackPair cd_track_table[BATTLE_COUNT];
 
 extern char stage_map_name[12];
 extern char stage_palette_name[12];
-extern uint16_t enemies_total;
-extern uint16_t enemies_left;
-extern uint16_t party_total;
-extern uint16_t party_left;
+extern int16_t enemies_total;
+extern int16_t enemies_left;
+extern int16_t party_total;
+extern int16_t party_left;
 
 struct StageKind {
   char name[12];

@@ -74,11 +74,11 @@ TEST_F(SpriteKindsTest, ABlockFillsOneSlotPerFrameAndDirection) {
     EXPECT_EQ(counter, 70 + c.slots) << c.frames_per_direction << " " << c.single;
     EXPECT_EQ(sprite_kind_count, 1);
     EXPECT_EQ(first_sprite_slot[0], 70);
-    EXPECT_EQ(sprite_kind_table[0].frames_per_direction, c.frames_per_direction);
-    EXPECT_EQ(sprite_kind_table[0].single_direction, c.single);
-    EXPECT_EQ(sprite_kind_table[0].draw_offset_y, -40);
-    EXPECT_EQ(sprite_kind_table[0].action_frame, 3);
-    EXPECT_EQ(sprite_kind_table[0].animation[89], 0xFFFF);
+    EXPECT_EQ(+sprite_kind_table[0].frames_per_direction, c.frames_per_direction);
+    EXPECT_EQ(+sprite_kind_table[0].single_direction, c.single);
+    EXPECT_EQ(+sprite_kind_table[0].draw_offset_y, -40);
+    EXPECT_EQ(+sprite_kind_table[0].action_frame, 3);
+    EXPECT_EQ(+sprite_kind_table[0].animation[89], 0xFFFF);
     for (int i = 0; i < c.slots; ++i) {
       EXPECT_EQ(image_width[70 + i], 9);
       EXPECT_EQ(image_allocated[70 + i], 1);
@@ -95,8 +95,8 @@ TEST_F(SpriteKindsTest, TheHeaderCanStayAsRestored) {
   const Bytes file = sprite_set(0, {}, "X", {block(2, 1, 9)});
   uint16_t counter = 70;
   ASSERT_EQ(decode_animation_block(file, NFS_LAYOUT, 0, &counter, false), nullptr);
-  EXPECT_EQ(sprite_kind_table[0].action_frame, 77);
-  EXPECT_EQ(sprite_kind_table[0].control_kind, 1);
+  EXPECT_EQ(+sprite_kind_table[0].action_frame, 77);
+  EXPECT_EQ(+sprite_kind_table[0].control_kind, 1);
   EXPECT_EQ(counter, 72);
 }
 
@@ -107,9 +107,9 @@ TEST_F(SpriteKindsTest, ReadingTheHeaderKeepsTheKindWords) {
   const Bytes file = sprite_set(0, {}, "X", {block(1, 1, 9)});
   uint16_t counter = 70;
   ASSERT_EQ(decode_animation_block(file, NFS_LAYOUT, 0, &counter, true), nullptr);
-  EXPECT_EQ(sprite_kind_table[0].control_kind, 3);
-  EXPECT_EQ(sprite_kind_table[0].weapon_kind, 2);
-  EXPECT_EQ(sprite_kind_table[0].hit_by_physical, 1);
+  EXPECT_EQ(+sprite_kind_table[0].control_kind, 3);
+  EXPECT_EQ(+sprite_kind_table[0].weapon_kind, 2);
+  EXPECT_EQ(+sprite_kind_table[0].hit_by_physical, 1);
 }
 
 TEST_F(SpriteKindsTest, ABadBlockChangesNothing) {
@@ -132,7 +132,7 @@ TEST_F(SpriteKindsTest, ABadBlockChangesNothing) {
     EXPECT_EQ(counter, 70) << what;
     EXPECT_EQ(sprite_kind_count, 0) << what;
     EXPECT_EQ(image_allocated[70], 0) << what;
-    EXPECT_EQ(sprite_kind_table[0].frames_per_direction, 0) << what;
+    EXPECT_EQ(+sprite_kind_table[0].frames_per_direction, 0) << what;
   }
 }
 
@@ -167,10 +167,10 @@ TEST_F(SpriteKindsTest, ATruncatedActionTableIsRefused) {
   EXPECT_EQ(base, 0);
   ASSERT_EQ(decode_action_table(file, &base, entries), nullptr);
   EXPECT_EQ(base, 7);
-  EXPECT_EQ(entries[1].set_count, 2);
-  EXPECT_EQ(entries[1].sets[1], 2);
-  EXPECT_EQ(entries[1].speed, 4);
-  EXPECT_EQ(entries[1].effect_code, 7);
+  EXPECT_EQ(+entries[1].set_count, 2);
+  EXPECT_EQ(+entries[1].sets[1], 2);
+  EXPECT_EQ(+entries[1].speed, 4);
+  EXPECT_EQ(+entries[1].effect_code, 7);
 }
 
 TEST_F(SpriteKindsTest, LoadNfsTakesTheEntrysSpeedLargeFlagAndFirstSet) {
@@ -224,7 +224,7 @@ TEST_F(SpriteKindsTest, ReloadModesKeepTheRestoredHeaderInTheEnglishEdition) {
     sprite_kind_table[0].action_frame = 50;
     load_nfs_block("k.nfs", &next_unit_image_slot, 0, mode);
     const bool header_read = kKoreanEdition || mode == STAGE_LOAD_NEW;
-    EXPECT_EQ(sprite_kind_table[0].action_frame, header_read ? 3 : 50) << mode;
+    EXPECT_EQ(+sprite_kind_table[0].action_frame, header_read ? 3 : 50) << mode;
   }
 }
 
@@ -245,10 +245,10 @@ TEST_F(SpriteKindsTest, AnimationsStartStopAndResume) {
 
   start_actor_animation(5, 4);
   const SpriteKindRecord& live = actor_sprite_table[5];
-  EXPECT_EQ(live.frames_per_direction, 2);
-  EXPECT_EQ(live.single_direction, 0);
-  EXPECT_EQ(live.anim_state, 1);
-  EXPECT_EQ(live.anim_base_slot, 1200);
+  EXPECT_EQ(+live.frames_per_direction, 2);
+  EXPECT_EQ(+live.single_direction, 0);
+  EXPECT_EQ(+live.anim_state, 1);
+  EXPECT_EQ(+live.anim_base_slot, 1200);
   EXPECT_EQ(actor.state, 255);
   EXPECT_EQ(actor.anim_counter, 0);
   EXPECT_EQ(actor.motion, 0);
@@ -258,16 +258,16 @@ TEST_F(SpriteKindsTest, AnimationsStartStopAndResume) {
   sprite_kind_count = 6;
   stop_actor_animation(5, 4);
   EXPECT_EQ(sprite_kind_count, 4);
-  EXPECT_EQ(live.anim_state, 0);
-  EXPECT_EQ(live.anim_base_slot, 70);
+  EXPECT_EQ(+live.anim_state, 0);
+  EXPECT_EQ(+live.anim_base_slot, 70);
 
   actor.hidden = 1;
   resume_base_animation(5);
   EXPECT_EQ(actor_speed[5], 6);
   EXPECT_EQ(actor.motion, 1);
   EXPECT_EQ(actor.hidden, 0);
-  EXPECT_EQ(live.anim_state, 1);
-  EXPECT_EQ(live.anim_base_slot, 70);
+  EXPECT_EQ(+live.anim_state, 1);
+  EXPECT_EQ(+live.anim_base_slot, 70);
   actor = {};
 }
 

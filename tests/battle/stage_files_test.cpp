@@ -98,8 +98,8 @@ TEST_F(StageFilesTest, FiveKindsThenTheThreeSummons) {
   EXPECT_STREQ(kind_file_names[7], "wdao.nfs");
   EXPECT_STREQ(kind_display_names[3], "Kind 3");
   EXPECT_STREQ(kind_display_names[6], "wlamu.nfs");
-  EXPECT_EQ(sprite_kind_table[3].control_kind, 3);
-  EXPECT_EQ(sprite_kind_table[3].weapon_kind, 2);
+  EXPECT_EQ(+sprite_kind_table[3].control_kind, 3);
+  EXPECT_EQ(+sprite_kind_table[3].weapon_kind, 2);
   EXPECT_EQ(kind_speed[3], 4);
   EXPECT_EQ(kind_large[2], 1);
   EXPECT_EQ(kind_large[3], 0);
@@ -147,7 +147,7 @@ TEST_F(StageFilesTest, PlacementsTakeTheirSideFromTheKind) {
     EXPECT_EQ(a.state, 2) << c.slot;
     EXPECT_EQ(a.first_slot, first_sprite_slot[c.kind]) << c.slot;
     EXPECT_EQ(a.frames_per_direction, 1) << c.slot;
-    EXPECT_EQ(actor_sprite_table[c.slot].control_kind, sprite_kind_table[c.kind].control_kind) << c.slot;
+    EXPECT_EQ(+actor_sprite_table[c.slot].control_kind, +sprite_kind_table[c.kind].control_kind) << c.slot;
     EXPECT_EQ(actor_speed[c.slot], kind_speed[c.kind]) << c.slot;
     EXPECT_EQ(actor_large[c.slot], c.kind == 1 ? 1 : 0) << c.slot;
   }
@@ -174,7 +174,7 @@ TEST_F(StageFilesTest, AReloadOnTheSameMapKeepsThePicture) {
   // No map file exists: a load would end the program.
   load_stage_file("bat3.pos", STAGE_LOAD_RELOADED);
   EXPECT_EQ(sprite_kind_count, 4);
-  EXPECT_EQ(sprite_kind_table[0].control_kind, 2);  // the restored kind words stay
+  EXPECT_EQ(+sprite_kind_table[0].control_kind, 2);  // the restored kind words stay
   EXPECT_EQ(actor_count, 4);
 
   reset();
@@ -257,8 +257,8 @@ TEST_F(StageFilesTest, TheSampleStageOfTheDataSetLoads) {
   EXPECT_EQ(actor_count, 5);
   EXPECT_EQ(enemies_total, 2);
   EXPECT_EQ(party_total, 1);
-  EXPECT_EQ(sprite_kind_table[0].frames_per_direction, 1);
-  EXPECT_EQ(sprite_kind_table[0].single_direction, 0);
+  EXPECT_EQ(+sprite_kind_table[0].frames_per_direction, 1);
+  EXPECT_EQ(+sprite_kind_table[0].single_direction, 0);
   EXPECT_EQ(next_unit_image_slot, 70 + 6 * 8);
 }
 
