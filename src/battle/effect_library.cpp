@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/actor.h"
+#include "battle/battle_state.h"
 #include "data/character_table.h"
 #include "engine/byte_cursor.h"
 #include "platform/platform.h"
@@ -100,8 +101,8 @@ void load_action_entry(int figure, int entry, int* set_count, uint16_t* effect_c
   }
 }
 
-void load_action_script(int command, int* set_count, uint16_t* effect_code, int figure, bool enemy,
-                        int list_index) {
+void load_action_script(int command, int* set_count, uint16_t* effect_code, int figure, int list_index) {
+  const bool enemy = battle_status_table[figure].side == SIDE_ENEMY;
   uint8_t ability = 0;
   if (!enemy && (command == ACTION_SPECIAL_ATTACK || command == ACTION_MAGIC)) {
     const int row = actor_table[figure].param;
@@ -116,6 +117,6 @@ void load_action_script(int command, int* set_count, uint16_t* effect_code, int 
   load_action_entry(figure, action_entry_for(command, enemy, ability), set_count, effect_code);
 }
 
-void load_enemy_action_script(int entry, int* set_count, uint16_t* effect_code, int acting_enemy) {
-  load_action_entry(acting_enemy, entry, set_count, effect_code);
+void load_enemy_action_script(int entry, int* set_count, uint16_t* effect_code) {
+  load_action_entry(current_target, entry, set_count, effect_code);
 }

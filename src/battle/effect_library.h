@@ -53,9 +53,9 @@ int action_entry_for(int command, bool enemy, uint8_t ability_id);
 // An entry past the table, a sprite set that no longer reads, or an effect set below the file's
 // effect base loads nothing and reports 0 sets and code 0.
 void load_action_entry(int figure, int entry, int* set_count, uint16_t* effect_code);
-// load_action_entry with the entry of the command. enemy: the figure is on side 1; list_index:
+// load_action_entry with the entry of the command; an enemy is a figure of side 1. list_index:
 // the row picked in the special-attack or magic list (read from the figure's character).
-void load_action_script(int command, int* set_count, uint16_t* effect_code, int figure, bool enemy,
-                        int list_index);
-// load_action_entry for the acting enemy of the enemy phase with the entry its AI chose.
-void load_enemy_action_script(int entry, int* set_count, uint16_t* effect_code, int acting_enemy);
+void load_action_script(int command, int* set_count, uint16_t* effect_code, int figure, int list_index);
+// load_action_entry for current_target (the acting enemy of the enemy phase) with the entry its
+// AI chose.
+void load_enemy_action_script(int entry, int* set_count, uint16_t* effect_code);

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <span>
 
+#include "battle/actor.h"
+
 inline constexpr int SPRITE_KIND_MAX = 100;
 inline constexpr int ACTION_ENTRY_COUNT = 60;
 inline constexpr int ANIMATION_WORDS = 90;
@@ -83,10 +85,9 @@ extern uint8_t kind_large[SPRITE_KIND_MAX];
 extern uint16_t sprite_kind_count;
 extern uint16_t summon_kind_base;  // the first of the three summon kinds every stage appends
 
-// Per figure, indexed like actor_table.
-extern SpriteKindRecord actor_sprite_table[200];
-extern uint8_t actor_speed[200];
-extern uint8_t actor_large[200];
+// Per figure, indexed like actor_table (actor_large, the copy of kind_large, is in actor.h).
+extern SpriteKindRecord actor_sprite_table[ACTOR_COUNT_MAX];
+extern uint8_t actor_speed[ACTOR_COUNT_MAX];
 
 // The loaders fill image slots upward from one of these and advance it.
 extern uint16_t next_unit_image_slot;    // figure frames, from 70

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "battle/actor.h"
+#include "battle/battle_state.h"
+#include "battle/character_rules.h"
 #include "battle/effect_library.h"
+#include "battle/enemy_stats.h"
 #include "battle/sprite_kinds.h"
 #include "data/character_table.h"
 #include "devices/application.h"
@@ -26,14 +29,9 @@ const CdTrackPair cd_track_table[BATTLE_COUNT] = {
 char stage_map_name[12];
 char stage_palette_name[12];
 int16_t enemies_total = 0;
-int16_t enemies_left = 0;
 int16_t party_total = 0;
-int16_t party_left = 0;
 
 namespace {
-
-constexpr int16_t SIDE_ENEMY = 1;
-constexpr int16_t SIDE_OBJECT = 3;
 
 bool read_name(ByteCursor& cursor, char out[12]) {
   std::span<const uint8_t> bytes;
@@ -98,6 +96,8 @@ StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, boo
           return "a placement off the map";
         if ((control == 0 || control == 2) && (placement.param < 1 || placement.param > CHARACTER_ROWS))
           return "a party figure without a character";
+        if (control == 1 && (placement.param < 1 || placement.param > ENEMY_LEVELS))
+          return "an enemy of no level";
         if (stage.placements.size() + 1 >= ACTOR_COUNT_MAX) return "more figures than the table holds";
         stage.placements.push_back(placement);
       }
@@ -124,9 +124,26 @@ void add_battle_actor(int x, int y, int kind, int side, int n, int facing, int a
   actor.param = static_cast<int16_t>(n);
   actor.queue_pos = actor.anim_counter = actor.progress_x = actor.progress_y = 0;
   actor.motion = actor.hidden = 0;
-  (void)side;  // the figure's BattleStatus takes it
+
+  BattleStatus& status = battle_status_table[a];
+  status.side = static_cast<uint16_t>(side);
+  status.status = STATUS_NORMAL;
+  status.acted = 0;
+  status.turns_left = 0;
+  status.buff_amount = 0;
+  status.buff_kind = BUFF_NONE;
+  if (side == SIDE_ENEMY) status.ref = static_cast<uint16_t>(a);
+  const bool party_side = side == SIDE_PARTY || side == SIDE_COMPUTER;
+  if (party_side) status.ref = static_cast<uint16_t>(n);
+  if (party_side && n >= 0 && n < CHARACTER_ROWS) {
+    // A down member lies on the field and never acts.
+    if (character_table[static_cast<size_t>(n)].condition == CONDITION_DOWN) status.side = SIDE_INERT;
+    derive_character_stats(n, 0);
+  }
+
   actor_sprite_table[a] = sprite_kind_table[kind];
   actor.frames_per_direction = sprite_kind_table[kind].frames_per_direction;
+  if (side == SIDE_ENEMY && n >= 0 && n < ENEMY_LEVELS) enemy_stats_table[a] = enemy_level_table[n];
   ++actor_count;
 }
 
@@ -154,6 +171,7 @@ void load_stage_file(const char* name, int mode) {
   if (fresh) {
     std::memset(actor_sprite_table, 0, sizeof actor_sprite_table);
     std::memset(actor_table, 0, sizeof actor_table);
+    std::memset(static_cast<void*>(battle_status_table), 0, sizeof battle_status_table);
   }
   char previous_map[13];
   copy_name(previous_map, sizeof previous_map, stage_map_name);
@@ -168,6 +186,7 @@ void load_stage_file(const char* name, int mode) {
     if (mode != STAGE_LOAD_RELOADED || std::strcmp(map, previous_map) != 0) load_map_file(map);
   }
   if constexpr (!kKoreanEdition) game_state = STATE_RUNNING;
+  battle_won = 0;
   if (fresh) actor_count = 1;
 
   sprite_kind_count = 0;
@@ -199,8 +218,8 @@ void load_stage_file(const char* name, int mode) {
       }
       actor_speed[actor_count] = kind_speed[k];
       actor_large[actor_count] = kind_large[k];
-      if (control == SIDE_OBJECT)
-        add_battle_actor(placement.cell_x, placement.cell_y, k, SIDE_OBJECT, p, placement.facing + 1,
+      if (control == SIDE_INERT)
+        add_battle_actor(placement.cell_x, placement.cell_y, k, SIDE_INERT, p, placement.facing + 1,
                          placement.awake);
       else
         add_battle_actor(placement.cell_x, placement.cell_y, k, control, p - 1, placement.facing + 1,

@@ -35,10 +35,9 @@ extern const CdTrackPair cd_track_table[BATTLE_COUNT];
 
 extern char stage_map_name[12];
 extern char stage_palette_name[12];
+// enemies_left and party_left are the battle's (battle_state.h); these count the placed figures.
 extern int16_t enemies_total;
-extern int16_t enemies_left;
 extern int16_t party_total;
-extern int16_t party_left;
 
 struct StageKind {
   char name[12];
@@ -70,8 +69,8 @@ using StageError = const char*;
 void format_stage_file_name(int battle, char* out);
 // Parses a stage. kind_count: the kinds to read (-1: the file's K; a reload reads as many as the
 // save restored). with_placements: read and check the placements too: each kind below the
-// stage's count, control kinds 0 to 3, cells 1 to 150, party characters 1 to 30, at most 199
-// figures after the camera.
+// stage's count, control kinds 0 to 3, cells 1 to 150, party characters 1 to 30, enemy levels
+// 1 to 99, at most 199 figures after the camera.
 StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, bool with_placements,
                              StageFile* out);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/actor.h"
+#include "battle/battle_state.h"
 #include "data/character_table.h"
 #include "engine/image_slots.h"
 #include "platform/platform.h"
@@ -27,6 +28,8 @@ class EffectLibraryTest : public test::HeadlessTest {
   void TearDown() override {
     reset();
     actor_table[3] = {};
+    battle_status_table[3] = {};
+    current_target = 0;
     character_table = initial_character_table;
     test::HeadlessTest::TearDown();
   }
@@ -50,6 +53,8 @@ class EffectLibraryTest : public test::HeadlessTest {
     actor_table[3] = {};
     actor_table[3].kind = 0;
     actor_table[3].param = 0;
+    battle_status_table[3] = {};
+    battle_status_table[3].side = SIDE_PARTY;
     sprite_kind_count = 5;  // the stage's kinds
   }
   test::TempDir dir_;
@@ -97,7 +102,7 @@ TEST_F(EffectLibraryTest, AnActionLoadsItsBlocksThenItsEffectSet) {
     write_files({{1, c.sets, 4, c.code}});
     int set_count = -1;
     uint16_t effect_code = 1;
-    load_action_script(ACTION_NORMAL_ATTACK, &set_count, &effect_code, 3, false, 0);
+    load_action_script(ACTION_NORMAL_ATTACK, &set_count, &effect_code, 3, 0);
     EXPECT_EQ(set_count, c.out_sets) << c.what;
     EXPECT_EQ(effect_code, c.sets.empty() ? 0 : c.code) << c.what;
     ASSERT_EQ(sprite_kind_count, 5 + c.kind_widths.size()) << c.what;
@@ -114,12 +119,12 @@ TEST_F(EffectLibraryTest, AfterTheStopTheNextActionReusesTheKindNumbers) {
   const uint16_t noted = sprite_kind_count;
   int sets = 0;
   uint16_t code = 0;
-  load_action_script(ACTION_NORMAL_ATTACK, &sets, &code, 3, false, 0);
+  load_action_script(ACTION_NORMAL_ATTACK, &sets, &code, 3, 0);
   EXPECT_EQ(sprite_kind_count, noted + 3);
   stop_actor_animation(3, noted);
   for (int slot = FIRST_EFFECT_IMAGE_SLOT; slot < next_effect_image_slot; ++slot) free_image_slot(slot);
   next_effect_image_slot = FIRST_EFFECT_IMAGE_SLOT;
-  load_action_script(ACTION_HIT_REACTION, &sets, &code, 3, false, 0);
+  load_action_script(ACTION_HIT_REACTION, &sets, &code, 3, 0);
   EXPECT_EQ(sprite_kind_count, noted + 1);
   EXPECT_EQ(image_width[first_sprite_slot[noted]], 13);
 }
@@ -130,13 +135,20 @@ TEST_F(EffectLibraryTest, SpecialsAndSpellsComeFromTheCharactersList) {
   character_table[0].magic_ids[2] = 9;
   int sets = 0;
   uint16_t code = 0;
-  load_action_script(ACTION_SPECIAL_ATTACK, &sets, &code, 3, false, 1);
+  load_action_script(ACTION_SPECIAL_ATTACK, &sets, &code, 3, 1);
   EXPECT_EQ(code, 3);
-  load_action_script(ACTION_MAGIC, &sets, &code, 3, false, 2);
+  load_action_script(ACTION_MAGIC, &sets, &code, 3, 2);
   EXPECT_EQ(code, 4);
   EXPECT_EQ(effect_drop_count, 15);
   EXPECT_EQ(effect_drop_step, 10);
-  load_enemy_action_script(6, &sets, &code, 3);
+  current_target = 3;
+  load_enemy_action_script(6, &sets, &code);
+  EXPECT_EQ(sets, 1);
+  EXPECT_EQ(code, 0);
+  // On the enemy side the same command plays the enemies' entry.
+  battle_status_table[3].side = SIDE_ENEMY;
+  code = 9;
+  load_action_script(ACTION_SPECIAL_ATTACK, &sets, &code, 3, 1);
   EXPECT_EQ(sets, 1);
   EXPECT_EQ(code, 0);
 }
@@ -157,7 +169,8 @@ TEST_F(EffectLibraryTest, ActionsThatCannotBeLoadedLoadNothing) {
     write_files({{1, c.sets, 4, c.code}});
     int sets = -1;
     uint16_t code = 1;
-    load_enemy_action_script(c.entry, &sets, &code, 3);
+    current_target = 3;
+    load_enemy_action_script(c.entry, &sets, &code);
     EXPECT_EQ(sets, 0) << c.what;
     EXPECT_EQ(code, 0) << c.what;
     EXPECT_EQ(sprite_kind_count, 5) << c.what;
@@ -166,7 +179,7 @@ TEST_F(EffectLibraryTest, ActionsThatCannotBeLoadedLoadNothing) {
   std::strcpy(kind_file_names[0], "gone.nfs");
   int sets = -1;
   uint16_t code = 1;
-  load_action_script(ACTION_NORMAL_ATTACK, &sets, &code, 3, false, 0);
+  load_action_script(ACTION_NORMAL_ATTACK, &sets, &code, 3, 0);
   EXPECT_EQ(sets, 0);
   EXPECT_EQ(sprite_kind_count, 5);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "battle/actor.h"
+#include "battle/battle_state.h"
+#include "battle/enemy_stats.h"
 #include "battle/sprite_kinds.h"
 #include "data/character_table.h"
 #include "edition.h"
@@ -157,6 +159,15 @@ TEST_F(StageFilesTest, PlacementsTakeTheirSideFromTheKind) {
   EXPECT_EQ(party_left, 1);
   EXPECT_EQ(enemies_total, 2);
   EXPECT_EQ(enemies_left, 2);
+  // Sides come from the kinds; the down member lies on the field as side 3.
+  const int sides[] = {0, 0, 3, 1, 1, 3, 0};
+  const int refs[] = {0, 0, 1, 3, 4, 0, 2};
+  for (int slot = 1; slot < 7; ++slot) {
+    EXPECT_EQ(battle_status_table[slot].side, sides[slot]) << slot;
+    EXPECT_EQ(battle_status_table[slot].ref, refs[slot]) << slot;
+  }
+  EXPECT_EQ(enemy_stats_table[3].level, 5);
+  EXPECT_EQ(enemy_stats_table[4].level, 6);
 }
 
 TEST_F(StageFilesTest, AReloadOnTheSameMapKeepsThePicture) {
@@ -215,6 +226,8 @@ TEST(StageFileBytes, BadStagesAreRefused) {
   cases.emplace_back("cell y 151", stage("m", "p", kinds, {{{0, 1, 151, 1, 2, 1}}}));
   cases.emplace_back("party figure without character", stage("m", "p", kinds, {{{0, 1, 1, 0, 2, 0}}}));
   cases.emplace_back("party character 31", stage("m", "p", kinds, {{{0, 1, 1, 0, 2, 31}}}));
+  cases.emplace_back("enemy level 0", stage("m", "p", kinds, {{{0, 1, 1, 1, 2, 0}}}));
+  cases.emplace_back("enemy level 100", stage("m", "p", kinds, {{{0, 1, 1, 1, 2, 100}}}));
   cases.emplace_back("200 figures",
                      stage("m", "p", kinds, {std::vector<Placement>(200, {0, 1, 1, 1, 2, 1})}));
   cases.emplace_back("98 kinds", stage("m", "p", std::vector<Kind>(98, {"a.spr", 1, 0, 1}), {}));
