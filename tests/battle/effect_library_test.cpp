@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "support/battle_files.h"
 #include "support/headless_platform.h"
+#include "support/sprite_kind_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -34,11 +35,7 @@ class EffectLibraryTest : public test::HeadlessTest {
     test::HeadlessTest::TearDown();
   }
   static void reset() {
-    for (int slot = 0; slot < IMAGE_SLOT_COUNT; ++slot) free_image_block(slot);
-    sprite_kind_count = 0;
-    next_unit_image_slot = FIRST_UNIT_IMAGE_SLOT;
-    next_effect_image_slot = FIRST_EFFECT_IMAGE_SLOT;
-    std::memset(sprite_kind_table, 0, sizeof sprite_kind_table);
+    test::reset_sprite_kind_state();
     effect_drop_count = effect_drop_step = 0;
   }
   // Figure 3 of kind 0, whose file "fig.nfs" has blocks of widths 10, 11, 12, 13 (one frame,

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "support/battle_files.h"
 #include "support/headless_platform.h"
+#include "support/sprite_kind_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,11 +30,7 @@ class SpriteKindsTest : public test::HeadlessTest {
     test::HeadlessTest::TearDown();
   }
   static void reset() {
-    for (int slot = 0; slot < IMAGE_SLOT_COUNT; ++slot) free_image_block(slot);
-    sprite_kind_count = 0;
-    next_unit_image_slot = FIRST_UNIT_IMAGE_SLOT;
-    next_effect_image_slot = FIRST_EFFECT_IMAGE_SLOT;
-    std::memset(sprite_kind_table, 0, sizeof sprite_kind_table);
+    test::reset_sprite_kind_state();
     std::memset(kind_large, 0, sizeof kind_large);
     std::memset(kind_speed, 0, sizeof kind_speed);
   }

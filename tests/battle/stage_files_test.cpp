@@ -19,6 +19,7 @@
 #include "story/game_flow.h"
 #include "support/battle_files.h"
 #include "support/headless_platform.h"
+#include "support/sprite_kind_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -44,11 +45,7 @@ class StageFilesTest : public test::HeadlessTest {
     test::HeadlessTest::TearDown();
   }
   static void reset() {
-    for (int slot = 0; slot < IMAGE_SLOT_COUNT; ++slot) free_image_block(slot);
-    sprite_kind_count = 0;
-    next_unit_image_slot = FIRST_UNIT_IMAGE_SLOT;
-    next_effect_image_slot = FIRST_EFFECT_IMAGE_SLOT;
-    std::memset(sprite_kind_table, 0, sizeof sprite_kind_table);
+    test::reset_sprite_kind_state();
     std::memset(stage_map_name, 0, sizeof stage_map_name);
   }
   // A kind's file: entry 0 plays block 0 (one frame, one direction, of the width given).

@@ -114,15 +114,6 @@ Picture lit_quit_button(int button) {
   return p;
 }
 
-Picture cursor() {
-  Picture p(16, 24, 0);
-  for (int y = 0; y < 18; ++y)
-    for (int x = 0; x <= y * 2 / 3 && x < 12; ++x)
-      p.at(x, y) = (x == 0 || x == y * 2 / 3 || y == 17) ? colours::GREY : colours::WHITE;
-  p.fill_rect(5, 17, 3, 6, colours::WHITE);
-  return p;
-}
-
 }  // namespace
 
 DATASET_WRITER(menus) {
@@ -135,7 +126,8 @@ DATASET_WRITER(menus) {
       knob(),
   };
   databuild::write_file(context, "tdata/option.spr", databuild::encode_raw_sprite_file(options));
-  databuild::write_file(context, "cursor.spr", databuild::encode_sprite_file_short({cursor()}));
+  databuild::write_file(context, "cursor.spr",
+                        databuild::encode_sprite_file_short({databuild::cursor_picture()}));
   // The Korean edition's Alt+F4 ends the program at once: it has no quit box.
   if constexpr (!kKoreanEdition) {
     databuild::write_file(

@@ -87,4 +87,14 @@ std::vector<uint8_t> encode_raw_sprite_file(const std::vector<Picture>& images);
 // even; 0x0C and the palette, 6-bit components x 4, at the end). Throws on an odd width.
 std::vector<uint8_t> encode_pcx(const Picture& picture, const Palette6& palette);
 
+// The game's mouse pointer: a white arrow with a grey edge, its tip at the top-left pixel.
+inline Picture cursor_picture() {
+  Picture p(16, 24, 0);
+  for (int y = 0; y < 18; ++y)
+    for (int x = 0; x <= y * 2 / 3 && x < 12; ++x)
+      p.at(x, y) = (x == 0 || x == y * 2 / 3 || y == 17) ? colours::GREY : colours::WHITE;
+  p.fill_rect(5, 17, 3, 6, colours::WHITE);
+  return p;
+}
+
 }  // namespace databuild

@@ -71,15 +71,6 @@ Picture lit_button_raw(int button) {
   return p;
 }
 
-Picture cursor() {
-  Picture p(16, 24, 0);
-  for (int y = 0; y < 18; ++y)
-    for (int x = 0; x <= y * 2 / 3 && x < 12; ++x)
-      p.at(x, y) = (x == 0 || x == y * 2 / 3 || y == 17) ? colours::GREY : colours::WHITE;
-  p.fill_rect(5, 17, 3, 6, colours::WHITE);
-  return p;
-}
-
 Picture numbered_panel(uint8_t ramp, const std::string& title, int number, int total) {
   return panel(ramp, title, "picture " + std::to_string(number + 1) + " of " + std::to_string(total));
 }
@@ -115,7 +106,8 @@ DATASET_WRITER(title) {
   databuild::write_file(
       context, "stmenu.spr",
       databuild::encode_sprite_file_long({lit_button_screen(0), lit_button_screen(1), lit_button_screen(2)}));
-  databuild::write_file(context, "cursor1.spr", databuild::encode_sprite_file_short({cursor()}));
+  databuild::write_file(context, "cursor1.spr",
+                        databuild::encode_sprite_file_short({databuild::cursor_picture()}));
 
   std::vector<Picture> prologue;
   for (int i = 0; i < 6; ++i) prologue.push_back(numbered_panel(colours::DARK_RED, "PROLOGUE", i, 6));
