@@ -22,9 +22,9 @@ using platform::CdEvent;
 // Track t lasts t seconds and 0.2 s (8000 one-byte samples a second).
 uint32_t track_ms(int t) { return static_cast<uint32_t>(t) * 1000 + 200; }
 std::vector<unsigned char> track_file(int t) {
-  test::WaveSpec spec;
-  spec.rate = 8000;
-  return test::wave_bytes(test::tone_samples(track_ms(t) * 8, t, spec), spec);
+  test::WaveShape shape;
+  shape.rate = 8000;
+  return test::wave_bytes(test::tone_samples(track_ms(t) * 8, t, shape), shape);
 }
 
 class CdPlayerTest : public ::testing::Test {
@@ -114,10 +114,10 @@ TEST_F(CdPlayerTest, AGapEndsTheTableAndOnlyFiftyTracksAreKept) {
   EXPECT_EQ(gap.read_own_track_lengths(), 3) << "stops at the first track that cannot be read";
   EXPECT_EQ(gap.track_lengths[4].seconds, 0);
   for (int t = 4; t <= 52; ++t) {
-    test::WaveSpec spec;
-    spec.rate = 8000;
+    test::WaveShape shape;
+    shape.rate = 8000;
     dir.write("music/track" + std::to_string(t) + ".wav",
-              test::wave_bytes(test::tone_samples(80, t, spec), spec));
+              test::wave_bytes(test::tone_samples(80, t, shape), shape));
   }
   CdPlayer many(0);
   EXPECT_EQ(many.read_own_track_lengths(), CD_TRACK_TABLE_SIZE);

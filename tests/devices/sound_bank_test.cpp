@@ -140,13 +140,13 @@ TEST_F(SoundBankTest, EveryCutOfAWaveFileIsRefusedSafely) {
 }
 
 TEST_F(SoundBankTest, WaveFilesWithA16ByteFormatChunkAndUnplayableOnes) {
-  test::WaveSpec short_fmt;
+  test::WaveShape short_fmt;
   short_fmt.fmt_size = 16;
   short_fmt.extra_chunk = true;
   dir.write("edata/ewave00.wav", test::wave_bytes(samples_of(1), short_fmt));
   EXPECT_EQ(bank().load_wave_file("edata\\ewave00.wav", 1), 1);
   EXPECT_EQ(bank().waves[1]->format.extra_size, 0);
-  test::WaveSpec adpcm;
+  test::WaveShape adpcm;
   adpcm.format_tag = 2;
   dir.write("edata/ewave01.wav", test::wave_bytes(samples_of(1), adpcm));
   EXPECT_EQ(bank().load_wave_file("edata\\ewave01.wav", 2), 0) << "no buffer for that format";

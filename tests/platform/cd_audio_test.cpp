@@ -12,9 +12,9 @@ using platform::CdEvent;
 
 // A track of `ms` milliseconds: 8000 one-byte samples a second.
 std::vector<unsigned char> track_of_ms(uint32_t ms) {
-  test::WaveSpec spec;
-  spec.rate = 8000;
-  return test::wave_bytes(test::tone_samples(ms * 8, static_cast<int>(ms % 97), spec), spec);
+  test::WaveShape shape;
+  shape.rate = 8000;
+  return test::wave_bytes(test::tone_samples(ms * 8, static_cast<int>(ms % 97), shape), shape);
 }
 
 struct Notice {

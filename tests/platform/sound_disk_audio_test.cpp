@@ -86,9 +86,9 @@ TEST(SoundDiskAudio, APlayedSlotReachesTheAudioDevice) {
 TEST(SoundDiskAudio, ACdTrackIsHeardAndItsEndIsPostedFromTheMixer) {
   test::TempDir dir;
   auto output = dir.path() / "audio.raw";
-  test::WaveSpec spec;
-  spec.rate = 22050;
-  dir.write("music/Track02.wav", test::wave_bytes(test::tone_samples(22050 / 3, 5, spec), spec));
+  test::WaveShape shape;
+  shape.rate = 22050;
+  dir.write("music/Track02.wav", test::wave_bytes(test::tone_samples(22050 / 3, 5, shape), shape));
   DiskAudio disk(output);
   int device = platform::cd_open();
   ASSERT_GT(device, 0);

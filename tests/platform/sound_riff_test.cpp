@@ -17,11 +17,11 @@ TEST(RiffFile, DescendsThroughTheChunksOfAWave) {
     bool extra_chunk;
   } cases[] = {{16, false}, {18, false}, {18, true}, {16, true}, {20, true}};
   for (const Case& c : cases) {
-    test::WaveSpec spec;
-    spec.fmt_size = c.fmt_size;
-    spec.extra_chunk = c.extra_chunk;
-    auto samples = test::tone_samples(33, 1, spec);  // odd: the data chunk has a pad byte
-    auto file = RiffFile::from_bytes(test::wave_bytes(samples, spec));
+    test::WaveShape shape;
+    shape.fmt_size = c.fmt_size;
+    shape.extra_chunk = c.extra_chunk;
+    auto samples = test::tone_samples(33, 1, shape);  // odd: the data chunk has a pad byte
+    auto file = RiffFile::from_bytes(test::wave_bytes(samples, shape));
     RiffChunk riff, fmt, data;
     ASSERT_TRUE(file->descend(&riff, nullptr, four_cc("RIFF"), four_cc("WAVE"))) << c.fmt_size;
     EXPECT_EQ(riff.form_type, four_cc("WAVE"));

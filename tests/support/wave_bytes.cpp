@@ -17,24 +17,24 @@ void tag(std::vector<unsigned char>& out, const char* t) {
 
 }  // namespace
 
-std::vector<unsigned char> wave_bytes(const std::vector<unsigned char>& samples, const WaveSpec& spec) {
+std::vector<unsigned char> wave_bytes(const std::vector<unsigned char>& samples, const WaveShape& shape) {
   std::vector<unsigned char> body;
   tag(body, "WAVE");
   tag(body, "fmt ");
-  put32(body, spec.fmt_size);
+  put32(body, shape.fmt_size);
   std::vector<unsigned char> fmt;
-  uint16_t block = static_cast<uint16_t>(spec.channels * spec.bits / 8);
-  put16(fmt, spec.format_tag);
-  put16(fmt, spec.channels);
-  put32(fmt, spec.rate);
-  put32(fmt, spec.rate * block);
+  uint16_t block = static_cast<uint16_t>(shape.channels * shape.bits / 8);
+  put16(fmt, shape.format_tag);
+  put16(fmt, shape.channels);
+  put32(fmt, shape.rate);
+  put32(fmt, shape.rate * block);
   put16(fmt, block);
-  put16(fmt, spec.bits);
+  put16(fmt, shape.bits);
   put16(fmt, 0);
-  fmt.resize(spec.fmt_size, 0);
+  fmt.resize(shape.fmt_size, 0);
   body.insert(body.end(), fmt.begin(), fmt.end());
-  if (spec.fmt_size & 1) body.push_back(0);
-  if (spec.extra_chunk) {
+  if (shape.fmt_size & 1) body.push_back(0);
+  if (shape.extra_chunk) {
     tag(body, "LIST");
     put32(body, 5);
     tag(body, "INFO");
@@ -52,13 +52,13 @@ std::vector<unsigned char> wave_bytes(const std::vector<unsigned char>& samples,
   return out;
 }
 
-std::vector<unsigned char> tone_samples(uint32_t count, int seed, const WaveSpec& spec) {
+std::vector<unsigned char> tone_samples(uint32_t count, int seed, const WaveShape& shape) {
   std::vector<unsigned char> out;
   const uint32_t period = 8 + static_cast<uint32_t>(seed % 17) * 2;
   for (uint32_t i = 0; i < count; ++i) {
-    for (uint16_t c = 0; c < spec.channels; ++c) {
+    for (uint16_t c = 0; c < shape.channels; ++c) {
       bool high = (i / (period / 2)) % 2 == 0;
-      if (spec.bits == 8) {
+      if (shape.bits == 8) {
         out.push_back(static_cast<unsigned char>(high ? 0x80 + 40 + seed % 50 : 0x80 - 40 - seed % 50));
       } else {
         int16_t v = static_cast<int16_t>(high ? 8000 + seed * 10 : -8000 - seed * 10);

@@ -6,7 +6,7 @@
 
 namespace test {
 
-struct WaveSpec {
+struct WaveShape {
   uint16_t channels = 1;
   uint32_t rate = 11025;
   uint16_t bits = 8;
@@ -16,10 +16,10 @@ struct WaveSpec {
 };
 
 // A complete RIFF WAVE file holding the samples.
-std::vector<unsigned char> wave_bytes(const std::vector<unsigned char>& samples, const WaveSpec& spec = {});
+std::vector<unsigned char> wave_bytes(const std::vector<unsigned char>& samples, const WaveShape& shape = {});
 // `count` samples of a square tone (8-bit: around 0x80; 16-bit: little-endian) whose bytes
 // differ with `seed`.
-std::vector<unsigned char> tone_samples(uint32_t count, int seed, const WaveSpec& spec = {});
+std::vector<unsigned char> tone_samples(uint32_t count, int seed, const WaveShape& shape = {});
 // A sound pack: a u16, the u32 offsets of the entries at 2 + 4 i, then the entries.
 std::vector<unsigned char> sound_pack(const std::vector<std::vector<unsigned char>>& entries);
 
