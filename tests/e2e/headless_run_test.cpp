@@ -8,6 +8,7 @@
 
 #include "edition.h"
 #include "support/child_process.h"
+#include "support/data_set.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* program() { return kKoreanEdition ? TALV_TALVORN_PATH : TALV_MARVIX_PATH; }
-const char* data_dir() { return kKoreanEdition ? TALV_DATA_DIR_KO : TALV_DATA_DIR_EN; }
+const char* data_dir() { return test::data_set_dir(); }
 
 test::ChildResult run_with_script(const test::TempDir& dir, const std::string& script,
                                   std::vector<std::string> env = {}) {

@@ -11,6 +11,7 @@
 
 #include "edition.h"
 #include "support/child_process.h"
+#include "support/data_set.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* program() { return kKoreanEdition ? TALV_TALVORN_PATH : TALV_MARVIX_PATH; }
-const char* data_dir() { return kKoreanEdition ? TALV_DATA_DIR_KO : TALV_DATA_DIR_EN; }
 
 // The title's buttons (inside the lit pictures of the data set).
 constexpr const char* NEW_GAME = "318 334";
@@ -35,8 +35,7 @@ struct ProgramResult {
 ProgramResult run_program(const test::TempDir& dir, const std::string& script, bool capture = false) {
   const fs::path game = dir.path() / "game";
   fs::create_directories(game);
-  for (const auto& e : fs::directory_iterator(data_dir()))
-    if (e.is_regular_file()) fs::copy_file(e.path(), game / e.path().filename());
+  test::copy_data_set_root(game);
   std::ofstream(dir.path() / "input.txt") << script;
   std::vector<std::string> env = {"TALV_BACKEND=headless",
                                   "TALV_SCRIPT=" + (dir.path() / "input.txt").string()};

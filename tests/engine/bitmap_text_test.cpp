@@ -12,6 +12,7 @@
 #include "data/johab.h"
 #include "edition.h"
 #include "platform/platform.h"
+#include "support/data_set.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -256,7 +257,7 @@ TEST_F(BitmapText, AMissingFontFileEndsTheProgram) {
 
 // ---- The fonts of the built data set ----
 
-std::string data_dir() { return kKoreanEdition ? TALV_DATA_DIR_KO : TALV_DATA_DIR_EN; }
+std::string data_dir() { return test::data_set_dir(); }
 
 // The game opens its files relative to the folder it runs in.
 void load_built_fonts() {

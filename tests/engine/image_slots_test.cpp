@@ -9,6 +9,7 @@
 #include "edition.h"
 #include "engine/palette.h"
 #include "platform/platform.h"
+#include "support/data_set.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
 
@@ -386,7 +387,7 @@ TEST_F(PictureFiles, MissingOrBadFilesEndWithExitCode1) {
   for (const Case& c : cases) EXPECT_EQ(exit_code_of(c.load), 1) << c.what;
 }
 
-std::string data_dir() { return kKoreanEdition ? TALV_DATA_DIR_KO : TALV_DATA_DIR_EN; }
+std::string data_dir() { return test::data_set_dir(); }
 
 // Runs in the built data set's folder, as the game does (data names are
 // relative).

@@ -24,6 +24,7 @@
 #include "story/options.h"
 #include "story/save_files.h"
 #include "story/scenario.h"
+#include "support/data_set.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
 
@@ -31,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* data_dir() { return kKoreanEdition ? TALV_DATA_DIR_KO : TALV_DATA_DIR_EN; }
+const char* data_dir() { return test::data_set_dir(); }
 
 // The colours of the data set's pictures (the standard palette).
 constexpr uint8_t KNOB_COLOUR = 36 + 12;  // orange

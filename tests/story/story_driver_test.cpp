@@ -20,6 +20,7 @@
 #include "story/scenario.h"
 #include "story/step_stand_ins.h"
 #include "story/timed_screens.h"
+#include "support/data_set.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
 
@@ -27,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* data_dir() { return kKoreanEdition ? TALV_DATA_DIR_KO : TALV_DATA_DIR_EN; }
 
 // What the stand-ins saw, one entry per step run: its kind, index, resumed flag and the money
 // and step when it started.
@@ -71,8 +71,7 @@ class StoryDriver : public test::GameDisplayTest {
     app->create_cd_player();
     app->create_sound_bank();
     // The driver's screens open their files in the current folder, the data set's.
-    for (const auto& e : fs::directory_iterator(data_dir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir_.path() / e.path().filename());
+    test::copy_data_set_root(dir_.path());
     steps_seen.clear();
     movies_seen.clear();
     pictures_seen.clear();

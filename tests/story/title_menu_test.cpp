@@ -23,6 +23,7 @@
 #include "story/save_files.h"
 #include "story/story_driver.h"
 #include "story/timed_screens.h"
+#include "support/data_set.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* data_dir() { return kKoreanEdition ? TALV_DATA_DIR_KO : TALV_DATA_DIR_EN; }
 
 std::vector<std::string> movies_seen;
 std::vector<std::string> pictures_seen;
@@ -45,8 +45,7 @@ class TitleMenu : public test::GameDisplayTest {
     test::GameDisplayTest::SetUp();
     app->create_cd_player();
     app->create_sound_bank();
-    for (const auto& e : fs::directory_iterator(data_dir()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir_.path() / e.path().filename());
+    test::copy_data_set_root(dir_.path());
     movies_seen.clear();
     pictures_seen.clear();
     story_movie_hook = note_movie;
