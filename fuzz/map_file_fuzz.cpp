@@ -12,9 +12,9 @@
 #include <span>
 #include <string>
 
+#include "data/data_root.h"
 #include "engine/lzss.h"
 #include "engine/map_files.h"
-#include "story/data_root.h"
 
 namespace {
 

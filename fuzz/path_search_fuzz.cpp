@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "../tests/support/path_search_oracle.h"
-#include "battle/actor.h"
+#include "engine/actor.h"
 #include "engine/map_files.h"
 #include "engine/path_search.h"
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "battle/actor.h"
 #include "data/unaligned.h"
+#include "engine/actor.h"
 
 enum BattleSide : uint16_t {
   SIDE_PARTY = 0,     // a party figure under the player

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "battle/actor.h"
 #include "battle/battle_state.h"
 #include "battle/enemy_stats.h"
 #include "data/bags.h"
+#include "data/game_flow.h"
 #include "data/johab.h"
 #include "edition.h"
+#include "engine/actor.h"
 #include "engine/random.h"
-#include "story/game_flow.h"
 
 const uint16_t experience_rewards[REWARD_BANDS] = {124, 161, 219, 270, 332, 398, 443, 511, 572, 626};
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/actor.h"
 #include "battle/battle_state.h"
 #include "data/character_table.h"
+#include "engine/actor.h"
 #include "engine/byte_cursor.h"
 #include "platform/platform.h"
 

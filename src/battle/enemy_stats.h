@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "battle/actor.h"
 #include "data/unaligned.h"
+#include "engine/actor.h"
 
 // Saved byte for byte in the battle block, one per figure slot.
 struct EnemyStats {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/actor.h"
 #include "devices/window_messages.h"
 #include "edition.h"
+#include "engine/actor.h"
 #include "engine/bitmap_text.h"
 #include "engine/byte_cursor.h"
 #include "engine/image_slots.h"

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <span>
 
-#include "battle/actor.h"
+#include "engine/actor.h"
 
 inline constexpr int SPRITE_KIND_MAX = 100;
 inline constexpr int ACTION_ENTRY_COUNT = 60;

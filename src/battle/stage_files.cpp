@@ -3,22 +3,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "battle/actor.h"
 #include "battle/battle_state.h"
 #include "battle/character_rules.h"
 #include "battle/effect_library.h"
 #include "battle/enemy_stats.h"
 #include "battle/sprite_kinds.h"
 #include "data/character_table.h"
+#include "data/game_flow.h"
 #include "devices/application.h"
 #include "devices/cd_player.h"
 #include "devices/window_messages.h"
 #include "edition.h"
+#include "engine/actor.h"
 #include "engine/byte_cursor.h"
 #include "engine/map_files.h"
 #include "engine/palette.h"
 #include "platform/platform.h"
-#include "story/game_flow.h"
 
 const CdTrackPair cd_track_table[BATTLE_COUNT] = {
     {9, 12},  {7, 8}, {9, 10},  {7, 8},   {9, 10}, {11, 12}, {7, 8},   {9, 10},  {11, 12}, {7, 13},

@@ -1,8 +1,8 @@
 #include "devices/cd_player.h"
 
+#include "data/options.h"
 #include "devices/application.h"
 #include "platform/cd_audio.h"
-#include "story/options.h"
 
 int32_t cd_track_pair[2] = {0, 0};
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/options.h"
 #include "devices/application.h"
 #include "edition.h"
 #include "engine/file_layer.h"
-#include "story/options.h"
 
 int32_t sound_available = 0;
 

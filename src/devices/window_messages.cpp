@@ -1,5 +1,7 @@
 #include "devices/window_messages.h"
 
+#include "data/game_flow.h"
+#include "data/options.h"
 #include "devices/application.h"
 #include "devices/cd_player.h"
 #include "edition.h"
@@ -8,8 +10,6 @@
 #include "engine/screen_buffer.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
-#include "story/game_flow.h"
-#include "story/options.h"
 #include "story/quit_box.h"
 
 using platform::MessageId;

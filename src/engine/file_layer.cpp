@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "data/data_root.h"
 #include "platform/files.h"
 
 // Handles are file descriptors plus one, so that 0 can stand for "no file".
@@ -82,4 +83,12 @@ int32_t file_length(FileHandle file) {
   struct stat st;
   if (file <= 0 || ::fstat(fd_of(file), &st) != 0) return -1;
   return static_cast<int32_t>(st.st_size);
+}
+
+void read_data_root() {
+  std::memset(data_root, 0, sizeof data_root);
+  FileHandle file = file_open("talvorn.ini", "rb");
+  if (file == 0) return;
+  file_read(data_root, 1, 3, file);
+  file_close(file);
 }

@@ -27,3 +27,7 @@ int32_t file_seek(FileHandle file, int32_t distance, int origin);
 int file_getc(FileHandle file);
 // The length of an open file in bytes (the map decoder takes it from the file system).
 int32_t file_length(FileHandle file);
+
+// Zeroes data_root (data/data_root.h) and reads the first 3 bytes of "talvorn.ini" into it
+// (nothing when the file is missing).
+void read_data_root();

@@ -2,8 +2,8 @@
 // reads the map view's camera.
 #include <cstdint>
 
-#include "battle/camera.h"
 #include "engine/back_buffer.h"
+#include "engine/camera.h"
 #include "engine/image_slots.h"
 #include "engine/map_files.h"
 #include "engine/palette.h"

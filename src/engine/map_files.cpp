@@ -3,12 +3,12 @@
 #include <cstring>
 #include <memory>
 
+#include "data/data_root.h"
 #include "edition.h"
 #include "engine/file_layer.h"
 #include "engine/lzss.h"
 #include "engine/palette.h"
 #include "platform/display.h"
-#include "story/data_root.h"
 
 uint16_t map_cols = 0;
 uint16_t map_rows = 0;

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "data/options.h"
 #include "devices/application.h"
 #include "engine/byte_cursor.h"
 #include "engine/map_files.h"
 #include "engine/screen_buffer.h"
 #include "platform/display.h"
 #include "platform/platform.h"
-#include "story/options.h"
 
 uint8_t base_palette[256][3];
 uint8_t work_palette[256][3];

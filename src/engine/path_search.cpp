@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/actor.h"
+#include "engine/actor.h"
 #include "engine/map_files.h"
 #include "engine/map_geometry.h"
 

@@ -1,8 +1,9 @@
 #include "story/dialogue_pages.h"
 
-#include "battle/actor.h"
+#include "data/game_flow.h"
 #include "devices/window_messages.h"
 #include "edition.h"
+#include "engine/actor.h"
 #include "engine/bitmap_text.h"
 #include "engine/image_slots.h"
 #include "engine/palette.h"
@@ -10,7 +11,6 @@
 #include "engine/sprite_blitters.h"
 #include "platform/window.h"
 #include "story/dialogue_files.h"
-#include "story/game_flow.h"
 
 int16_t dialogue_page = 0;
 int16_t dialogue_line = 0;

@@ -1,13 +1,13 @@
 #include "story/options_screen.h"
 
+#include "data/game_flow.h"
+#include "data/options.h"
 #include "devices/application.h"
 #include "devices/cd_player.h"
 #include "devices/window_messages.h"
 #include "engine/image_slots.h"
 #include "engine/palette.h"
-#include "story/game_flow.h"
 #include "story/menu_state.h"
-#include "story/options.h"
 #include "story/save_files.h"
 #include "story/scenario.h"
 

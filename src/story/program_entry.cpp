@@ -1,5 +1,8 @@
 #include "story/program_entry.h"
 
+#include "data/data_root.h"
+#include "data/game_flow.h"
+#include "data/options.h"
 #include "devices/application.h"
 #include "devices/sound_bank.h"
 #include "devices/window_messages.h"
@@ -10,9 +13,6 @@
 #include "engine/map_files.h"
 #include "engine/screen_buffer.h"
 #include "platform/window.h"
-#include "story/data_root.h"
-#include "story/game_flow.h"
-#include "story/options.h"
 #include "story/save_files.h"
 #include "story/timed_screens.h"
 #include "story/title_menu.h"

@@ -4,12 +4,12 @@
 #include <span>
 #include <vector>
 
+#include "data/game_flow.h"
 #include "devices/window_messages.h"
 #include "engine/image_slots.h"
 #include "engine/screen_buffer.h"
 #include "engine/sprite_blitters.h"
 #include "story/cursor_glide.h"
-#include "story/game_flow.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "data/options.h"
 #include "engine/file_layer.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "story/options.h"
 #include "story/party_block.h"
 
 const char* const save_slot_files[SAVE_SLOTS] = {"talvorn1.sav", "talvorn2.sav", "talvorn3.sav",

@@ -1,6 +1,6 @@
 #include "story/step_stand_ins.h"
 
-#include "story/game_flow.h"
+#include "data/game_flow.h"
 
 void (*stand_in_event_hook)(int event) = nullptr;
 void (*stand_in_town_hook)(int town, bool resumed) = nullptr;

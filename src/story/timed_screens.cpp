@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "data/options.h"
 #include "devices/application.h"
 #include "devices/cd_player.h"
 #include "devices/sound_bank.h"
@@ -12,7 +13,6 @@
 #include "engine/palette.h"
 #include "engine/sprite_blitters.h"
 #include "story/game_clock.h"
-#include "story/options.h"
 
 void (*timed_picture_hook)(const char* file, int picture) = nullptr;
 

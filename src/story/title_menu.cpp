@@ -1,6 +1,8 @@
 #include "story/title_menu.h"
 
 #include "data/bags.h"
+#include "data/game_flow.h"
+#include "data/options.h"
 #include "devices/application.h"
 #include "devices/cd_player.h"
 #include "devices/sound_bank.h"
@@ -8,8 +10,6 @@
 #include "edition.h"
 #include "engine/image_slots.h"
 #include "engine/palette.h"
-#include "story/game_flow.h"
-#include "story/options.h"
 #include "story/save_files.h"
 #include "story/step_stand_ins.h"
 #include "story/story_driver.h"

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "battle/actor.h"
 #include "battle/battle_state.h"
 #include "battle/enemy_stats.h"
 #include "data/bags.h"
+#include "data/game_flow.h"
 #include "data/johab.h"
 #include "edition.h"
+#include "engine/actor.h"
 #include "engine/random.h"
-#include "story/game_flow.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/actor.h"
 #include "battle/battle_state.h"
 #include "data/character_table.h"
+#include "engine/actor.h"
 #include "engine/image_slots.h"
 #include "platform/platform.h"
 #include "support/battle_files.h"

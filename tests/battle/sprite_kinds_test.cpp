@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "battle/actor.h"
 #include "battle/effect_library.h"
 #include "edition.h"
+#include "engine/actor.h"
 #include "engine/image_slots.h"
 #include "platform/platform.h"
 #include "support/battle_files.h"

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "battle/actor.h"
 #include "battle/battle_state.h"
 #include "battle/enemy_stats.h"
 #include "battle/sprite_kinds.h"
 #include "data/character_table.h"
+#include "data/game_flow.h"
 #include "edition.h"
+#include "engine/actor.h"
 #include "engine/image_slots.h"
 #include "engine/palette.h"
 #include "platform/platform.h"
-#include "story/game_flow.h"
 #include "support/battle_files.h"
 #include "support/headless_platform.h"
 #include "support/sprite_kind_state.h"

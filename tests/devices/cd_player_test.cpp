@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "data/options.h"
 #include "devices/application.h"
 #include "devices/window_messages.h"
 #include "edition.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
-#include "story/options.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
 #include "support/wave_bytes.h"

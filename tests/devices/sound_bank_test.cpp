@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "data/options.h"
 #include "devices/application.h"
 #include "edition.h"
 #include "platform/clock.h"
-#include "story/options.h"
 #include "support/temp_dir.h"
 #include "support/wave_bytes.h"
 

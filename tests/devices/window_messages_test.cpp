@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/game_flow.h"
 #include "devices/application.h"
 #include "edition.h"
 #include "engine/back_buffer.h"
@@ -9,7 +10,6 @@
 #include "engine/screen_buffer.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
-#include "story/game_flow.h"
 #include "support/headless_platform.h"
 
 namespace {

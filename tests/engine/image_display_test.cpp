@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "data/options.h"
 #include "devices/application.h"
 #include "engine/back_buffer.h"
 #include "engine/image_slots.h"
@@ -11,7 +12,6 @@
 #include "engine/screen_buffer.h"
 #include "engine/sprite_blitters.h"
 #include "platform/display.h"
-#include "story/options.h"
 #include "support/headless_platform.h"
 
 namespace {

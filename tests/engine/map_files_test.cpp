@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "../../tools/databuild/sample_map.h"
+#include "data/data_root.h"
 #include "edition.h"
 #include "engine/lzss.h"
 #include "platform/display.h"
 #include "platform/platform.h"
-#include "story/data_root.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "data/options.h"
 #include "edition.h"
 #include "engine/byte_cursor.h"
 #include "engine/map_files.h"
 #include "platform/display.h"
 #include "platform/platform.h"
-#include "story/options.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "battle/actor.h"
+#include "engine/actor.h"
 #include "engine/map_files.h"
 #include "support/path_search_oracle.h"
 

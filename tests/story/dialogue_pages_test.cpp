@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "../../tools/databuild/dialogue_format.h"
-#include "battle/actor.h"
+#include "data/game_flow.h"
 #include "devices/application.h"
 #include "edition.h"
+#include "engine/actor.h"
 #include "engine/bitmap_text.h"
 #include "engine/image_slots.h"
 #include "engine/palette.h"
 #include "engine/screenshot.h"
 #include "platform/display.h"
 #include "story/dialogue_files.h"
-#include "story/game_flow.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
 

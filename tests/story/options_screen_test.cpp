@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "data/game_flow.h"
+#include "data/options.h"
 #include "devices/application.h"
 #include "devices/cd_player.h"
 #include "devices/window_messages.h"
@@ -19,9 +21,7 @@
 #include "engine/palette.h"
 #include "platform/cd_audio.h"
 #include "platform/display.h"
-#include "story/game_flow.h"
 #include "story/menu_state.h"
-#include "story/options.h"
 #include "story/save_files.h"
 #include "story/scenario.h"
 #include "support/data_set.h"

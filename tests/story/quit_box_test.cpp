@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game_flow.h"
 #include "devices/application.h"
 #include "devices/window_messages.h"
 #include "edition.h"
@@ -20,7 +21,6 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "story/cursor_glide.h"
-#include "story/game_flow.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "data/options.h"
 #include "platform/platform.h"
 #include "story/game_clock.h"
-#include "story/options.h"
 #include "story/party_block.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"

@@ -11,11 +11,11 @@
 
 #include "data/bags.h"
 #include "data/character_table.h"
+#include "data/game_flow.h"
 #include "devices/application.h"
 #include "devices/cd_player.h"
 #include "devices/sound_bank.h"
 #include "edition.h"
-#include "story/game_flow.h"
 #include "story/party_block.h"
 #include "story/scenario.h"
 #include "story/step_stand_ins.h"
@@ -27,7 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
 
 // What the stand-ins saw, one entry per step run: its kind, index, resumed flag and the money
 // and step when it started.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "data/game_flow.h"
+#include "data/options.h"
 #include "devices/application.h"
 #include "devices/cd_player.h"
 #include "devices/sound_bank.h"
@@ -17,8 +19,6 @@
 #include "edition.h"
 #include "platform/clock.h"
 #include "platform/sound.h"
-#include "story/game_flow.h"
-#include "story/options.h"
 #include "story/party_block.h"
 #include "story/save_files.h"
 #include "story/story_driver.h"
@@ -30,7 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
 
 std::vector<std::string> movies_seen;
 std::vector<std::string> pictures_seen;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/actor.h"
+#include "engine/actor.h"
 #include "engine/map_geometry.h"
 #include "engine/path_search.h"
 

@@ -1,4 +1,4 @@
-#include "battle/actor.h"
+#include "engine/actor.h"
 
 ActorRecord actor_table[ACTOR_COUNT_MAX];
 uint16_t actor_count = 0;

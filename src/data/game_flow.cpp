@@ -1,4 +1,4 @@
-#include "story/game_flow.h"
+#include "data/game_flow.h"
 
 int32_t game_state = STATE_RUNNING;
 uint8_t current_step = 0;

@@ -1,4 +1,4 @@
-#include "story/options.h"
+#include "data/options.h"
 
 uint8_t music_off = 0;
 uint8_t effects_off = 0;

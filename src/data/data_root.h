@@ -8,7 +8,6 @@ inline constexpr int DATA_ROOT_SIZE = DATA_PATH_SIZE;
 extern char data_root[DATA_PATH_SIZE];  // empty, or a prefix ending in a backslash
 extern char data_path[DATA_PATH_SIZE];  // the last name built by make_data_path
 
-// Zeroes data_root and reads the first 3 bytes of "talvorn.ini" into it (nothing when missing).
-void read_data_root();
+// read_data_root (engine/file_layer.h) fills data_root from "talvorn.ini".
 // data_path = data_root followed by the name (cut to fit its 80 bytes); returns data_path.
 const char* make_data_path(const char* name);

@@ -1,0 +1,12 @@
+#include "data/data_root.h"
+
+#include <cstdio>
+#include <cstring>
+
+char data_root[DATA_PATH_SIZE] = {};
+char data_path[DATA_PATH_SIZE] = {};
+
+const char* make_data_path(const char* name) {
+  std::snprintf(data_path, sizeof data_path, "%s%s", data_root, name);
+  return data_path;
+}
