@@ -20,7 +20,7 @@ FileHandle file_open(const char* name, const char* mode) {
   auto path = reading ? platform::resolve_read_path(name) : platform::resolve_write_path(name);
   if (!path) return 0;
   int fd = reading ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC)
-                   : ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                   : ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return 0;
   if (reading) {
     struct stat st;

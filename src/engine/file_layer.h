@@ -1,6 +1,7 @@
 #pragma once
-// The game's file layer: every data, save and options file and every screenshot goes through
-// these six operations over operating-system file handles. Names are data names (backslashes,
+// The game's file layer: every data, save and options file is read through these six operations
+// over operating-system file handles (the files the game writes go through
+// platform/replace_file.h instead). Names are data names (backslashes,
 // any case) resolved against the current folder; see platform/files.h.
 
 #include <cstddef>
@@ -11,7 +12,8 @@ using FileHandle = intptr_t;  // 0: no file
 inline constexpr int FILE_END = -1000;  // file_getc at the end of the file
 
 // mode "rb": opens an existing file for reading; any other mode ("wb"): creates or empties the
-// file for writing. Returns 0 when the file cannot be opened or the name is refused.
+// file for writing, never through a link planted at its name. Returns 0 when the file cannot be opened or the
+// name is refused.
 FileHandle file_open(const char* name, const char* mode);
 // Closes the handle; 0 is left alone.
 void file_close(FileHandle file);

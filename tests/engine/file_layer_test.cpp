@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "support/temp_dir.h"
 
 namespace {
@@ -75,6 +78,14 @@ TEST(FileLayer, WriteCreatesOrEmptiesAndReadOnlyFilesStillOpenForReading) {
   EXPECT_NE(f, 0);
   file_close(f);
   EXPECT_EQ(file_write(two, 1, 2, 0), 0);
+}
+
+TEST(FileLayer, WriteNeverFollowsALinkPlantedAtTheName) {
+  test::TempDir dir;
+  dir.write("victim", {9, 9});
+  std::filesystem::create_symlink(dir.path() / "victim", dir.path() / "save.dat");
+  EXPECT_EQ(file_open("save.dat", "wb"), 0);
+  EXPECT_EQ(dir.read("victim"), (std::vector<unsigned char>{9, 9}));
 }
 
 }  // namespace
