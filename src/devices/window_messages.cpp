@@ -148,8 +148,8 @@ void fade_out_and_clear() {
   clear_screen();
 }
 
-int fatal_message_box(platform::WindowHandle window, const char* text) {
-  platform::message_box(text, kKoreanEdition ? "TALVORN" : "Talvorn");
+void fatal_message_box(platform::WindowHandle window, const char* text) {
+  platform::message_box(text, kWindowTitle);
   platform::destroy_window(window);
   // The window is gone and the work buffer with it: nothing the caller could do would be safe.
   platform::exit_program(1);

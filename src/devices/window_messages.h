@@ -38,4 +38,4 @@ void clear_screen();
 void fade_out_and_clear();
 // Shows the text in a box captioned with the game's name, destroys the window and ends the
 // program with exit code 1 (the work buffer went with the window); it does not return.
-int fatal_message_box(platform::WindowHandle window, const char* text);
+[[noreturn]] void fatal_message_box(platform::WindowHandle window, const char* text);

@@ -30,6 +30,12 @@ int file_getc(FileHandle file);
 // The length of an open file in bytes (the map decoder takes it from the file system).
 int32_t file_length(FileHandle file);
 
+// The one way a loader reports a data file it cannot use (missing, short or damaged): the name
+// and the reason go to the log and to a message box captioned with the window title, then the
+// program ends with exit code 1. Texts the game itself shows for a missing file (the stage's
+// "File not found!!") stay with their loaders.
+[[noreturn]] void fail_data_file(const char* name, const char* reason);
+
 // Zeroes data_root (data/data_root.h) and reads the first 3 bytes of "talvorn.ini" into it
 // (nothing when the file is missing).
 void read_data_root();
