@@ -198,20 +198,33 @@ std::vector<uint8_t> encode_rle_image(const Picture& picture) {
   return out.take();
 }
 
-void put_rle_frame(platform::ByteWriter& out, const Picture& frame, bool long_size) {
-  const std::vector<uint8_t> stream = encode_rle_image(frame);
+void put_rle_frame(platform::ByteWriter& out, const RleFrame& frame, bool long_size) {
   if (long_size)
-    out.put_u32(static_cast<uint32_t>(stream.size()));
+    out.put_u32(static_cast<uint32_t>(frame.stream.size()));
   else
-    out.put_u16(fit_u16(stream.size()));
-  out.put_u16(fit_u16(static_cast<size_t>(frame.width)));
-  out.put_u16(fit_u16(static_cast<size_t>(frame.height)));
-  out.put_bytes(stream);
+    out.put_u16(fit_u16(frame.stream.size()));
+  out.put_u16(frame.width);
+  out.put_u16(frame.height);
+  out.put_bytes(frame.stream);
+}
+
+void put_rle_frame(platform::ByteWriter& out, const Picture& frame, bool long_size) {
+  put_rle_frame(out,
+                RleFrame{fit_u16(static_cast<size_t>(frame.width)),
+                         fit_u16(static_cast<size_t>(frame.height)), encode_rle_image(frame)},
+                long_size);
+}
+
+std::vector<uint8_t> encode_sprite_file(const std::vector<RleFrame>& frames, bool long_form) {
+  platform::ByteWriter out;
+  out.put_u16(fit_u16(frames.size()));
+  for (const RleFrame& frame : frames) put_rle_frame(out, frame, long_form);
+  return out.take();
 }
 
 namespace {
 
-std::vector<uint8_t> encode_sprite_file(const std::vector<Picture>& frames, bool long_form) {
+std::vector<uint8_t> encode_picture_sprite_file(const std::vector<Picture>& frames, bool long_form) {
   platform::ByteWriter out;
   out.put_u16(fit_u16(frames.size()));
   for (const Picture& frame : frames) put_rle_frame(out, frame, long_form);
@@ -221,11 +234,11 @@ std::vector<uint8_t> encode_sprite_file(const std::vector<Picture>& frames, bool
 }  // namespace
 
 std::vector<uint8_t> encode_sprite_file_long(const std::vector<Picture>& frames) {
-  return encode_sprite_file(frames, true);
+  return encode_picture_sprite_file(frames, true);
 }
 
 std::vector<uint8_t> encode_sprite_file_short(const std::vector<Picture>& frames) {
-  return encode_sprite_file(frames, false);
+  return encode_picture_sprite_file(frames, false);
 }
 
 std::vector<uint8_t> encode_raw_sprite_file(const std::vector<Picture>& images) {
