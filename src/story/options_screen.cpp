@@ -4,6 +4,7 @@
 #include "data/options.h"
 #include "devices/application.h"
 #include "devices/cd_player.h"
+#include "devices/option_keys.h"
 #include "devices/window_messages.h"
 #include "engine/image_slots.h"
 #include "engine/palette.h"
@@ -21,9 +22,6 @@ constexpr int PRESSED_DOWN = OPTION_PICTURE_SLOT + 3;
 constexpr int PRESSED_UP = OPTION_PICTURE_SLOT + 4;
 constexpr int KNOB = OPTION_PICTURE_SLOT + 5;
 
-constexpr int BRIGHTNESS_STEP = 5;
-constexpr int BRIGHTNESS_LIMIT = 50;
-
 // By pressed_button 1 .. 3, drawn at OPTION_PRESSED_AT.
 constexpr int PRESSED_PICTURES[3] = {PRESSED_DOWN, PRESSED_UP, KNOB};
 
@@ -32,24 +30,13 @@ bool current_step_is_town() {
 }
 
 void music_on() {
-  music_off = 0;
   // A town stores its own pair (its record's first and last track + 1) when it starts, and
   // nothing inside a town plays another: asking for the stored pair is asking for the town's.
   // The CD player ignores the request when that track is already playing.
-  if (current_step_is_town()) play_cd_track_pair(cd_track_pair[0], cd_track_pair[1]);
-}
-
-void music_off_now() {
-  if (music_off == 0 && app != nullptr && app->cd_player != nullptr) app->cd_player->stop();
-  music_off = 1;
-}
-
-void step_brightness(int direction) {
-  if (direction < 0 && brightness > -BRIGHTNESS_LIMIT)
-    brightness = static_cast<int16_t>(brightness - BRIGHTNESS_STEP);
-  if (direction > 0 && brightness < BRIGHTNESS_LIMIT)
-    brightness = static_cast<int16_t>(brightness + BRIGHTNESS_STEP);
-  apply_brightness();
+  if (current_step_is_town())
+    set_music(true, cd_track_pair[0], cd_track_pair[1]);
+  else
+    set_music(true);
 }
 
 void draw_choice(int y, bool on) {
@@ -72,7 +59,7 @@ bool press_option_control(OptionControl control) {
       music_on();
       break;
     case OPTION_MUSIC_OFF:
-      music_off_now();
+      set_music(false);
       break;
     case OPTION_EFFECTS_ON:
       effects_off = 0;
