@@ -8,6 +8,7 @@
 #include "engine/file_layer.h"
 #include "engine/lzss.h"
 #include "engine/palette.h"
+#include "platform/byte_writer.h"
 #include "platform/display.h"
 
 uint16_t map_cols = 0;
@@ -48,23 +49,22 @@ uint8_t header[MAP_HEADER_BYTES];
 
 uint16_t get_u16(size_t at) { return static_cast<uint16_t>(header[at] | header[at + 1] << 8); }
 int16_t get_i16(size_t at) { return static_cast<int16_t>(get_u16(at)); }
-void put_u16(size_t at, uint16_t value) {
-  header[at] = static_cast<uint8_t>(value);
-  header[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 void store_header() {
-  put_u16(kColsAt, map_cols);
-  put_u16(kRowsAt, map_rows);
+  platform::ByteWriter out(MAP_HEADER_BYTES);
+  out.put_u16(map_cols);
+  out.put_u16(map_rows);
   for (int i = 0; i < MAP_CELL_COUNT; ++i) {
-    put_u16(kAttributesAt + i * 6, static_cast<uint16_t>(cell_attributes[i].mask_layer));
-    put_u16(kAttributesAt + i * 6 + 2, static_cast<uint16_t>(cell_attributes[i].blocked));
-    put_u16(kAttributesAt + i * 6 + 4, static_cast<uint16_t>(cell_attributes[i].exit_code));
-    put_u16(kPositionsAt + i * 4, static_cast<uint16_t>(cell_positions[i].x));
-    put_u16(kPositionsAt + i * 4 + 2, static_cast<uint16_t>(cell_positions[i].y));
+    out.put_i16(cell_attributes[i].mask_layer);
+    out.put_i16(cell_attributes[i].blocked);
+    out.put_i16(cell_attributes[i].exit_code);
   }
-  put_u16(kWidthAt, map_width);
-  put_u16(kHeightAt, map_height);
+  for (int i = 0; i < MAP_CELL_COUNT; ++i) {
+    out.put_i16(cell_positions[i].x);
+    out.put_i16(cell_positions[i].y);
+  }
+  out.put_u16(map_width);
+  out.put_u16(map_height);
+  std::memcpy(header, out.bytes().data(), MAP_HEADER_BYTES);
 }
 
 void take_header() {
