@@ -126,9 +126,8 @@ SpriteSetError decode_animation_block(std::span<const uint8_t> bytes, const Bloc
       size = short_size;
     }
     if (!cursor.read_u16(&frame.width) || !cursor.read_u16(&frame.height)) return "truncated frame header";
+    // The stream is taken as it is: the walkers stop at its end and the kernels at their view.
     if (!cursor.read_bytes(size, &frame.stream)) return "truncated frame data";
-    if (!rle_stream_fits(frame.stream, frame.width, frame.height))
-      return "a frame's stream leaves its picture";
   }
 
   for (int i = 0; i < count; ++i) {

@@ -74,7 +74,7 @@ TEST_F(Palette, NearestIndexTakesTheFirstOfEqualDistances) {
 
 TEST_F(Palette, LoadingTakesSixBitColoursAndTheCube) {
   Bytes file = grey_palette_file();
-  file[3 * 7] = 0xFF;  // a component above 63 is masked to 6 bits
+  file[3 * 7] = 0x40;  // a component above 63 is the brightest, not 0
   ASSERT_TRUE(decode_palette_file(file));
   EXPECT_EQ(palette6_red[7], 63);
   EXPECT_EQ(base_palette[7][0], 252);
@@ -82,7 +82,8 @@ TEST_F(Palette, LoadingTakesSixBitColoursAndTheCube) {
   EXPECT_EQ(palette6_green[100], 25);
   EXPECT_EQ(base_palette[100][1], 100);
   EXPECT_EQ(lookup_colour_cube(10, 0, 0), 40);
-  EXPECT_EQ(lookup_colour_cube(10 + 64, 0, 0), 40) << "components out of range stay in the cube";
+  EXPECT_EQ(lookup_colour_cube(10 + 64, 0, 0), 252) << "a component above 63 is taken as 63";
+  EXPECT_EQ(lookup_colour_cube(63, 0, 0), 252);
   EXPECT_EQ(colour_white, 252);
   EXPECT_EQ(colour_yellow, 212);
   EXPECT_EQ(colour_blue, 92);
