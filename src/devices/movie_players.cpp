@@ -54,7 +54,8 @@ void stretch_blit_rgb565(const uint8_t* src, int src_pitch, int src_w, int src_h
 // ---------------------------------------------------------------------------------------------
 // AviPlayer
 
-AviPlayer::AviPlayer(const char* path, DisplayDevice* display, int32_t loop_flag) : loop(loop_flag) {
+AviPlayer::AviPlayer(const char* path, DisplayDevice* display, int32_t loop_flag)
+    : loop(loop_flag), name(path != nullptr ? path : "") {
   std::string reason;
   platform::MovieOpenFailure failure = platform::MovieOpenFailure::none;
   video_stream = platform::MovieVideo::open(path != nullptr ? path : "", &reason, &failure);
@@ -138,8 +139,9 @@ uint32_t AviPlayer::decode_frame(int32_t frame) {
   uint8_t* pixels = frame_surface->lock();
   if (pixels == nullptr) return DDERR_SURFACELOST;
   // Rows go onto the even lines: every other line of the screen stays dark. A frame that does
-  // not decode leaves the picture before it.
-  video_stream->decode_rgb565(frame, pixels, frame_surface->pitch() * 2);
+  // not decode (a truncated movie) leaves the picture before it, and the movie plays on.
+  if (!video_stream->decode_rgb565(frame, pixels, frame_surface->pitch() * 2))
+    platform::log_damaged_file(name.c_str(), "a frame of the movie does not decode");
   frame_surface->unlock();
   return 0;
 }

@@ -76,6 +76,7 @@ class AviPlayer {
   std::atomic<int32_t> frame_counter{0};
   int32_t frame_count = 0;
   uint32_t frames_per_second = 0;
+  std::string name;  // the data name, for the log
 
  protected:
   // Frame surface, output format, timing: 1, or 0 when the movie cannot be decoded.

@@ -99,6 +99,10 @@ class GameSoundBank : public SoundBank {
   int is_available() override { return sound_available != 0; }
 };
 
+// The application's bank is kept here too, as it outlives the application object; null once
+// that bank is destroyed (the Korean movie playback makes a new one).
+extern SoundBank* program_sound_bank;
+
 // Frees the slot, then loads sound `id` of "talvsnd.snf" into it: 1, or 0 when the pack, the
 // id's offset or a complete WAVE at it is missing.
 int load_effect_sound(int slot, int id);

@@ -28,6 +28,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "support/headless_platform.h"
+#include "support/log_capture.h"
 #include "support/movie_files.h"
 #include "support/temp_dir.h"
 
@@ -355,6 +356,19 @@ TEST_F(MoviePlayerTest, AMovieThatDoesNotDecodeFailsToStartRatherThanGoMissing) 
     }
     EXPECT_EQ(text, c.error) << c.name;
   }
+}
+
+// A truncated movie plays on over the frames it lacks, and says so in the log once.
+TEST_F(MoviePlayerTest, ATruncatedMovieIsNamedOnceInTheLog) {
+  std::vector<uint8_t> whole = avi_builder::build_avi(numbered_video(30), nullptr);
+  whole.resize(whole.size() / 2);
+  dir_.write("cut.avi", whole);
+  test::LogCapture log;
+  AviPlayer player("cut.avi", app->display, 0);
+  player.playing = 1;
+  for (int frame = 0; frame < player.frame_count; ++frame) EXPECT_EQ(player.decode_frame(frame), 0u);
+  player.playing = 0;
+  EXPECT_EQ(log.count("cut.avi is damaged"), 1) << log.text();
 }
 
 // A constructor that throws runs no destructor: the frame surface made before the failure is

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "support/data_set.h"
 #include "support/headless_platform.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -362,6 +363,26 @@ TEST_F(ImageSlots, PcxShortDataLeavesZerosAndAShortFileKeepsThePalette) {
   ASSERT_EQ(decode_pcx_image(pcx_file(3, 1, {0xC2}, false), 40), nullptr) << "a run byte at the very end";
   ASSERT_EQ(decode_pcx_image(pcx_file(3, 1, {1, 2, 3, 4, 5, 6, 7, 8}, true), 40, &damage), nullptr);
   EXPECT_EQ(damage, nullptr) << "a whole picture with its palette";
+}
+
+// A picture cut short loads with the rest of it 0 and is named in the log once.
+TEST_F(ImageSlots, ACutPictureIsNamedOnceInTheLog) {
+  test::TempDir dir;
+  Bytes whole = pcx_file(63, 63, Bytes(64 * 64, 9), true);
+  Bytes cut(whole.begin(), whole.begin() + 128 + 1000);
+  dir.write("cut.pcx", cut);
+  dir.write("whole.pcx", whole);
+  test::LogCapture log;
+  for (int i = 0; i < 2; ++i) {
+    load_pcx_image("cut.pcx", 41, 8);
+    EXPECT_EQ(image_pixels[41][999], 9);
+    EXPECT_EQ(image_pixels[41][64 * 64 - 1], 0);
+  }
+  load_pcx_image("whole.pcx", 42, 8);
+  EXPECT_EQ(log.count("is damaged"), 1) << log.text();
+  EXPECT_EQ(log.count("cut.pcx is damaged"), 1) << log.text();
+  free_image_block(41);
+  free_image_block(42);
 }
 
 // The palette is the last 768 bytes whatever stands before them, marker or not.
