@@ -1,4 +1,8 @@
-// The palette file decoders, then every table built from what they took.
+// The palette file decoders, then every table built from what they took. A palette file is
+// 263 KB; the input gives its 768 colour bytes and a cube pattern that is repeated to fill the
+// cube, so that small inputs reach every table and a run stays quick. The last input byte picks
+// the whole file or the colours alone.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,8 +12,19 @@
 #include "engine/sprite_blitters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::span<const uint8_t> bytes(data, size);
-  if (!decode_palette_file(bytes)) {
+  if (size < 1) return 0;
+  static std::vector<uint8_t> file(PALETTE_FILE_BYTES);
+  const size_t given = size - 1;
+  const bool colours_only = (data[size - 1] & 1) != 0;
+  // A short input is a short file: it must be refused.
+  const size_t length = given < PALETTE_COLOUR_BYTES ? given : colours_only ? PALETTE_COLOUR_BYTES : file.size();
+  const size_t colours = std::min(given, PALETTE_COLOUR_BYTES);
+  std::copy(data, data + colours, file.begin());
+  const size_t pattern = given - colours;
+  for (size_t i = 0; i < COLOUR_CUBE_BYTES; ++i)
+    file[PALETTE_COLOUR_BYTES + i] = pattern == 0 ? 0 : data[colours + i % pattern];
+  std::span<const uint8_t> bytes(file.data(), length);
+  if (colours_only || !decode_palette_file(bytes)) {
     decode_palette_colours(bytes);
     return 0;
   }

@@ -23,17 +23,15 @@ bool loads_without_device() { return kKoreanEdition; }
 SoundBank* bank() { return app != nullptr ? app->sound_bank : nullptr; }
 
 // Whether a complete WAVE lies at the pack's offset.
-bool wave_reads_at(const char* pack, uint32_t offset) {
-  auto riff = platform::RiffFile::open(pack);
-  if (!riff || riff->seek(offset, 0) < 0) return false;
+bool wave_reads_at(const char* pack, int id) {
   WaveFile wave;
-  return wave.load_stream(std::move(riff)) == 1;
+  return read_pack_wave(platform::RiffFile::open(pack), id, &wave) == 1;
 }
 
 // Sound `id` of a pack into the slot: the offset comes from the table at byte 2 + 4 id.
 int load_pack_sound(const char* pack, int slot, int id) {
   SoundBank* sounds = bank();
-  if (sounds == nullptr || id < 0 || !valid_bank_slot(slot)) return 0;
+  if (sounds == nullptr || id < 0 || id > (INT32_MAX - 2) / 4 || !valid_bank_slot(slot)) return 0;
   FileHandle file = file_open(pack, "rb");
   if (file == 0) return 0;
   uint8_t entry[4] = {};
@@ -51,12 +49,22 @@ int load_pack_sound(const char* pack, int slot, int id) {
   const bool placed = riff->seek(offset, 0) >= 0;
   if (placed && sounds->load_wave_stream(std::move(riff), slot) == 1) return 1;
   // A load can also fail for want of a sound buffer; only a WAVE that does not read is damage.
-  if (!placed || !wave_reads_at(pack, offset))
+  if (!placed || !wave_reads_at(pack, id))
     platform::log_damaged_file(pack, "a sound's WAVE is cut off or missing at its offset");
   return 0;
 }
 
 }  // namespace
+
+int read_pack_wave(std::unique_ptr<platform::RiffFile> pack, int id, WaveFile* wave) {
+  if (!pack || id < 0 || id > (INT32_MAX - 2) / 4) return 0;
+  uint8_t entry[4] = {};
+  if (pack->seek(2 + 4 * static_cast<int64_t>(id), 0) < 0 || pack->read(entry, 4) != 4) return 0;
+  const uint32_t offset = static_cast<uint32_t>(entry[0]) | static_cast<uint32_t>(entry[1]) << 8 |
+                          static_cast<uint32_t>(entry[2]) << 16 | static_cast<uint32_t>(entry[3]) << 24;
+  if (pack->seek(offset, 0) < 0) return 0;
+  return wave->load_stream(std::move(pack));
+}
 
 // ---- WaveFile ----
 

@@ -1,5 +1,6 @@
 #include "story/save_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,7 +34,7 @@ void put_i16(std::vector<uint8_t>& out, int16_t value) {
   out.push_back(static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF));
 }
 
-int16_t get_i16(const std::vector<uint8_t>& in, size_t at) {
+int16_t get_i16(std::span<const uint8_t> in, size_t at) {
   return static_cast<int16_t>(in[at] | in[at + 1] << 8);
 }
 
@@ -48,19 +49,30 @@ std::vector<uint8_t> encode_options() {
   return bytes;
 }
 
-int read_options() {
-  bool opened = false;
-  std::vector<uint8_t> bytes = read_file_head(OPTIONS_FILE, OPTIONS_FILE_SIZE, &opened);
-  if (!opened) return 0;
-  if (bytes.size() < OPTIONS_FILE_SIZE) {
-    platform::log("%s holds %zu of its %zu bytes; the options stay as they are", OPTIONS_FILE, bytes.size(),
-                  OPTIONS_FILE_SIZE);
-    return 0;
-  }
+bool decode_options(std::span<const uint8_t> bytes) {
+  if (bytes.size() < OPTIONS_FILE_SIZE) return false;
   music_off = bytes[0];
   effects_off = bytes[1];
   brightness = get_i16(bytes, 2);
   unit_walk_animation = get_i16(bytes, 4);
+  return true;
+}
+
+SaveHeader decode_save_header(std::span<const uint8_t> bytes) {
+  SaveHeader header{};
+  std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof header));
+  return header;
+}
+
+int read_options() {
+  bool opened = false;
+  std::vector<uint8_t> bytes = read_file_head(OPTIONS_FILE, OPTIONS_FILE_SIZE, &opened);
+  if (!opened) return 0;
+  if (!decode_options(bytes)) {
+    platform::log("%s holds %zu of its %zu bytes; the options stay as they are", OPTIONS_FILE, bytes.size(),
+                  OPTIONS_FILE_SIZE);
+    return 0;
+  }
   return 1;
 }
 
@@ -108,8 +120,7 @@ void read_save_headers() {
     std::vector<uint8_t> bytes = read_file_head(save_slot_files[k], sizeof(SaveHeader), &opened);
     save_slot_exists[k] = opened ? 1 : 0;
     if (!opened) continue;
-    save_headers[k] = SaveHeader{};
-    std::memcpy(&save_headers[k], bytes.data(), bytes.size());
+    save_headers[k] = decode_save_header(bytes);
   }
 }
 

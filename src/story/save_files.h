@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <vector>
 
 #include "data/unaligned.h"
@@ -33,6 +34,11 @@ extern SaveHeader save_headers[SAVE_SLOTS];            // meaningful where save_
 // The six options bytes of the current option globals: music_off, effects_off, brightness,
 // unit_walk_animation.
 std::vector<uint8_t> encode_options();
+// Takes the six options bytes into the option globals: true, or false (nothing changed) when
+// fewer are given.
+bool decode_options(std::span<const uint8_t> bytes);
+// A slot file's head from its first bytes: what is missing of the 27 bytes stays zero.
+SaveHeader decode_save_header(std::span<const uint8_t> bytes);
 // 1 when "talvorn.opt" was read into the option globals; 0 when it does not open or is shorter
 // than its six bytes (reported; the globals keep their values then).
 int read_options();

@@ -124,6 +124,51 @@ TEST_F(Palette, ShadeTablesScaleByTenths) {
   }
 }
 
+// A palette whose colour i has components that differ per channel, and a cube that answers
+// one channel of its colour: each channel of a table can then be read back on its own.
+Bytes channel_palette_file(int channel) {
+  Bytes file;
+  for (int i = 0; i < 256; ++i)
+    file.insert(file.end(), {static_cast<uint8_t>(i % 64), static_cast<uint8_t>((i * 3 + 7) % 64),
+                             static_cast<uint8_t>((i * 5 + 11) % 64)});
+  for (int r = 0; r < 64; ++r)
+    for (int g = 0; g < 64; ++g)
+      for (int b = 0; b < 64; ++b) file.push_back(static_cast<uint8_t>(channel == 0 ? r : channel == 1 ? g : b));
+  return file;
+}
+int component_of(int i, int channel) { return channel == 0 ? i % 64 : channel == 1 ? (i * 3 + 7) % 64 : (i * 5 + 11) % 64; }
+
+TEST_F(Palette, EveryShadeTableScalesEveryChannelByItsFactor) {
+  // Tenths of red, green and blue per table, as the game has them.
+  static constexpr int factors[10][3] = {{9, 4, 4},  {7, 7, 8}, {4, 4, 9}, {6, 6, 6}, {6, 5, 5},
+                                         {10, 6, 4}, {5, 3, 2}, {9, 4, 9}, {4, 9, 9}, {9, 9, 4}};
+  for (int k = 0; k < 10; ++k)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(tint_factors[k][c], factors[k][c]) << k << "," << c;
+  for (int channel = 0; channel < 3; ++channel) {
+    ASSERT_TRUE(decode_palette_file(channel_palette_file(channel)));
+    build_shade_tables();
+    int wrong = 0;
+    for (int k = 0; k < 10; ++k)
+      for (int i = 0; i < 256; ++i) wrong += shade_tables[k][i] != component_of(i, channel) * factors[k][channel] / 10;
+    EXPECT_EQ(wrong, 0) << "channel " << channel;
+  }
+}
+
+TEST_F(Palette, EveryRemapAddsToEachChannelAndTheGreyAverages) {
+  static constexpr int additions[3][3] = {{7, 13, 15}, {20, 20, 2}, {25, 2, 2}};
+  for (int channel = 0; channel < 3; ++channel) {
+    ASSERT_TRUE(decode_palette_file(channel_palette_file(channel)));
+    build_colour_remaps();
+    int wrong = 0;
+    for (int i = 0; i < 256; ++i) {
+      for (int k = 0; k < 3; ++k) wrong += colour_remaps[k][i] != std::min(component_of(i, channel) + additions[k][channel], 63);
+      const int grey = (component_of(i, 0) + component_of(i, 1) + component_of(i, 2)) / 3;
+      wrong += colour_remaps[3][i] != grey;
+    }
+    EXPECT_EQ(wrong, 0) << "channel " << channel;
+  }
+}
+
 TEST_F(Palette, RemapsAndHalfBlendStayInRange) {
   // Colour i: (i / 4, 63, 0). The cube answers the red component.
   Bytes file(768);
