@@ -74,7 +74,8 @@ void store_frame(int slot, uint16_t width, uint16_t height, std::span<const uint
 
 ImageSlot image_slot(int slot) {
   if (!valid_slot(slot)) return {};
-  return {image_width[slot], image_height[slot], image_pixels[slot], image_allocated[slot], image_bytes[slot]};
+  return {image_width[slot], image_height[slot], image_pixels[slot], image_allocated[slot],
+          image_bytes[slot]};
 }
 
 RleImage image_data(int slot) {

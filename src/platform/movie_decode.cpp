@@ -285,7 +285,7 @@ MovieVideo::MovieVideo(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MovieVideo::~MovieVideo() = default;
 
 std::unique_ptr<MovieVideo> MovieVideo::open(const std::string& name, std::string* error,
-                                          MovieOpenFailure* failure) {
+                                             MovieOpenFailure* failure) {
   // Until the stream is found, a failure means there is no such movie; after it, that it
   // cannot be decoded.
   MovieOpenFailure ignored;
@@ -415,7 +415,7 @@ MovieAudio::MovieAudio(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MovieAudio::~MovieAudio() = default;
 
 std::unique_ptr<MovieAudio> MovieAudio::open(const std::string& name, std::string* error,
-                                          MovieOpenFailure* failure) {
+                                             MovieOpenFailure* failure) {
   // Until the stream is found, a failure means there is no such movie; after it, that it
   // cannot be decoded.
   MovieOpenFailure ignored;

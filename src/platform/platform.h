@@ -65,8 +65,8 @@ struct ProgramExit {
 void set_exit_throws(bool throws);
 
 // Tests: closes the window and drops the message queue, the key and pointer state, the script,
-// the flip chain, the recorded frames, the counts, the exit hooks and the damaged files named; virtual time goes back
-// to 0. The settings stay as configured.
+// the flip chain, the recorded frames, the counts, the exit hooks and the damaged files named; virtual time
+// goes back to 0. The settings stay as configured.
 void reset_for_tests();
 
 }  // namespace platform

@@ -78,8 +78,7 @@ TEST(MovieDiskAudio, TheSoundRingPlaysThroughTheMixerPacedByTheTimerThread) {
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   const int32_t counter = player.frame_counter.load();
   player.stop();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // 15 ticks a second on the timer's thread (a loaded machine may be late by a few).
   EXPECT_GE(counter, 26);
   EXPECT_LE(counter, static_cast<int32_t>(seconds * 15) + 1);

@@ -29,7 +29,8 @@ uint8_t cube_answer(int r, int g, int b) { return static_cast<uint8_t>((r * 7 + 
 
 Bytes test_palette_file() {
   Bytes f;
-  for (int i = 0; i < 256; ++i) f.insert(f.end(), {uint8_t(red_of(i)), uint8_t(green_of(i)), uint8_t(blue_of(i))});
+  for (int i = 0; i < 256; ++i)
+    f.insert(f.end(), {uint8_t(red_of(i)), uint8_t(green_of(i)), uint8_t(blue_of(i))});
   for (int r = 0; r < 64; ++r)
     for (int g = 0; g < 64; ++g)
       for (int b = 0; b < 64; ++b) f.push_back(cube_answer(r, g, b));
@@ -75,15 +76,19 @@ TEST_F(BlitterMembers, EachMemberShadesWithItsOwnTable) {
     int shaded_codes;  // 1: code 1 only; 2: codes 1 and 2; 3: codes 1 to 3
   } cases[] = {
       {"draw_rle_masked_shadow",
-       [](const Bytes& s, const MaskCursor& m, const RleClip&, int64_t at) { draw_rle_masked_shadow(s, at, m); }, 4,
-       2},
+       [](const Bytes& s, const MaskCursor& m, const RleClip&, int64_t at) {
+         draw_rle_masked_shadow(s, at, m);
+       },
+       4, 2},
       {"draw_rle_masked_shadow_clipped",
        [](const Bytes& s, const MaskCursor& m, const RleClip& c, int64_t at) {
          draw_rle_masked_shadow_clipped(s, at, m, c);
        },
        4, 2},
       {"draw_rle_masked_outline",
-       [](const Bytes& s, const MaskCursor& m, const RleClip&, int64_t at) { draw_rle_masked_outline(s, at, m, 200); },
+       [](const Bytes& s, const MaskCursor& m, const RleClip&, int64_t at) {
+         draw_rle_masked_outline(s, at, m, 200);
+       },
        4, 1},
       {"draw_rle_masked_outline_clipped",
        [](const Bytes& s, const MaskCursor& m, const RleClip& c, int64_t at) {
@@ -108,7 +113,7 @@ TEST_F(BlitterMembers, EachMemberShadesWithItsOwnTable) {
       EXPECT_EQ(at(x0 + x, row), want) << c.member << " column " << x;
     }
     for (int x = 0; x < 4; ++x) {
-      const uint8_t want = c.shaded_codes == 3 ? shaded(c.table, before(x0 + x, row + 1))
+      const uint8_t want = c.shaded_codes == 3   ? shaded(c.table, before(x0 + x, row + 1))
                            : c.shaded_codes == 1 ? 200
                                                  : before(x0 + x, row + 1);
       EXPECT_EQ(at(x0 + x, row + 1), want) << c.member << " code 3, column " << x;
@@ -173,7 +178,8 @@ TEST_F(TintedBlit, TheGameCallsItWithTheCameraTheMapWidthTheLayerAndTheFlag) {
     blit_image_tinted(x, y, SLOT, 128, c.layer, 0, 0, 0, c.flag);
     for (int row = 0; row < 2; ++row) {
       for (int column = 0; column < 4; ++column) {
-        const uint8_t want = c.covered[row][column] ? before(x + column, y + row) : own_colour(40 + row * 4 + column);
+        const uint8_t want =
+            c.covered[row][column] ? before(x + column, y + row) : own_colour(40 + row * 4 + column);
         EXPECT_EQ(at(x + column, y + row), want)
             << "layer " << c.layer << " flag " << c.flag << " at " << column << "," << row;
       }
@@ -217,7 +223,8 @@ TEST_F(BlitterMembers, TheGreyOutStepsReadTheSurfaceAndThenTheSavedScreen) {
       << "the first step draws the surface's own colours";
   // Toward grey: each working component moved one step toward the grey.
   const int16_t red_after_one = fade_red[saved];
-  EXPECT_EQ(std::abs(red_after_one - fade_grey[saved]), std::max(std::abs(red_of(saved) - fade_grey[saved]) - 1, 0));
+  EXPECT_EQ(std::abs(red_after_one - fade_grey[saved]),
+            std::max(std::abs(red_of(saved) - fade_grey[saved]) - 1, 0));
   // The next step reads the surface again: the colour the first step left there.
   const uint8_t drawn = surface->bytes()[p];
   const uint8_t second = cube_answer(fade_red[drawn], fade_green[drawn], fade_blue[drawn]);
@@ -232,8 +239,8 @@ TEST_F(BlitterMembers, TheGreyOutStepsReadTheSurfaceAndThenTheSavedScreen) {
   steps = 1;
   while (fade_from_grey_step(surface, 640 * 480) == 0) ASSERT_LT(++steps, 70);
   EXPECT_EQ(surface->bytes()[p], cube_answer(red_of(saved), green_of(saved), blue_of(saved)));
-  EXPECT_EQ(surface->bytes()[p + 1], cube_answer(red_of(60 + (p + 1) % 5), green_of(60 + (p + 1) % 5),
-                                                 blue_of(60 + (p + 1) % 5)));
+  EXPECT_EQ(surface->bytes()[p + 1],
+            cube_answer(red_of(60 + (p + 1) % 5), green_of(60 + (p + 1) % 5), blue_of(60 + (p + 1) % 5)));
   release_offscreen_surface(surface);
   free_screen_buffer();
 }

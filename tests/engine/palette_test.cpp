@@ -133,10 +133,13 @@ Bytes channel_palette_file(int channel) {
                              static_cast<uint8_t>((i * 5 + 11) % 64)});
   for (int r = 0; r < 64; ++r)
     for (int g = 0; g < 64; ++g)
-      for (int b = 0; b < 64; ++b) file.push_back(static_cast<uint8_t>(channel == 0 ? r : channel == 1 ? g : b));
+      for (int b = 0; b < 64; ++b)
+        file.push_back(static_cast<uint8_t>(channel == 0 ? r : channel == 1 ? g : b));
   return file;
 }
-int component_of(int i, int channel) { return channel == 0 ? i % 64 : channel == 1 ? (i * 3 + 7) % 64 : (i * 5 + 11) % 64; }
+int component_of(int i, int channel) {
+  return channel == 0 ? i % 64 : channel == 1 ? (i * 3 + 7) % 64 : (i * 5 + 11) % 64;
+}
 
 TEST_F(Palette, EveryShadeTableScalesEveryChannelByItsFactor) {
   // Tenths of red, green and blue per table, as the game has them.
@@ -149,7 +152,8 @@ TEST_F(Palette, EveryShadeTableScalesEveryChannelByItsFactor) {
     build_shade_tables();
     int wrong = 0;
     for (int k = 0; k < 10; ++k)
-      for (int i = 0; i < 256; ++i) wrong += shade_tables[k][i] != component_of(i, channel) * factors[k][channel] / 10;
+      for (int i = 0; i < 256; ++i)
+        wrong += shade_tables[k][i] != component_of(i, channel) * factors[k][channel] / 10;
     EXPECT_EQ(wrong, 0) << "channel " << channel;
   }
 }
@@ -161,7 +165,8 @@ TEST_F(Palette, EveryRemapAddsToEachChannelAndTheGreyAverages) {
     build_colour_remaps();
     int wrong = 0;
     for (int i = 0; i < 256; ++i) {
-      for (int k = 0; k < 3; ++k) wrong += colour_remaps[k][i] != std::min(component_of(i, channel) + additions[k][channel], 63);
+      for (int k = 0; k < 3; ++k)
+        wrong += colour_remaps[k][i] != std::min(component_of(i, channel) + additions[k][channel], 63);
       const int grey = (component_of(i, 0) + component_of(i, 1) + component_of(i, 2)) / 3;
       wrong += colour_remaps[3][i] != grey;
     }

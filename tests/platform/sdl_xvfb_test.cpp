@@ -171,8 +171,8 @@ test::ChildResult run_under_xvfb(const std::string& child_test, std::vector<std:
   env.insert(env.end(), {"TALV_BACKEND=sdl", "ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"});
   return test::run_child(
       "/usr/bin/env",
-      {"xvfb-run", "-a", "-s", "-screen 0 " + screen, self, "--gtest_filter=SdlUnderXvfb.DISABLED_" + child_test,
-       "--gtest_also_run_disabled_tests"},
+      {"xvfb-run", "-a", "-s", "-screen 0 " + screen, self,
+       "--gtest_filter=SdlUnderXvfb.DISABLED_" + child_test, "--gtest_also_run_disabled_tests"},
       env);
 }
 
@@ -269,7 +269,8 @@ TEST(SdlUnderXvfb, FullScreenOnAWiderDesktopIsLetterboxed) {
   const uint8_t black[3] = {0, 0, 0};
   size_t in_bars = 0;
   for (int y = 0; y < 500; y += 7) {
-    for (int x : {0, 50, left - 3, 1000 - left + 2, 999}) in_bars += !same_colour(&shot.screen[(y * 1000 + x) * 3], black);
+    for (int x : {0, 50, left - 3, 1000 - left + 2, 999})
+      in_bars += !same_colour(&shot.screen[(y * 1000 + x) * 3], black);
   }
   EXPECT_EQ(in_bars, 0u) << "the bars are not black";
   // The middle of every colour bar and of the square, scaled into the picture's place.
