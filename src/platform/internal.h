@@ -54,6 +54,9 @@ bool sdl_open_window(const char* caption);
 void sdl_close_window();
 bool sdl_window_open();
 void sdl_pump_events();
+// Sleeps until the steady clock reaches deadline_ns (as now_ns counts) or an OS event arrives,
+// which is then handled like the pump's.
+void sdl_wait_event_until(uint64_t deadline_ns);
 bool sdl_key_down(int key);
 void sdl_scan_out(const CapturedFrame& frame);
 void sdl_warp_pointer(int x, int y);

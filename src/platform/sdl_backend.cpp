@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/internal.h"
@@ -193,6 +195,23 @@ void sdl_pump_events() {
   if (!video_started) return;
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) translate(e);
+}
+
+void sdl_wait_event_until(uint64_t deadline_ns) {
+  const uint64_t now = now_ns();
+  if (deadline_ns <= now) return;
+  const uint64_t left = deadline_ns - now;
+  if (!video_started) {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+    return;
+  }
+  // Rounded up: waking just after the tick has begun, never just before it.
+  const int ms = static_cast<int>(std::min<uint64_t>((left + 999999) / 1000000, 1000));
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, ms) != 0) {
+    translate(e);
+    sdl_pump_events();
+  }
 }
 
 bool sdl_key_down(int key) {

@@ -4,6 +4,7 @@
 // ("bat" + number + ".pos"). The layouts are the game's (src/battle/sprite_kinds.h,
 // effect_library.h, stage_files.h); every writer of battle data goes through these.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -133,9 +134,11 @@ inline std::vector<uint8_t> encode_effect_library(const std::vector<AnimationBlo
                                                   const BlockFileLayout& layout) {
   using namespace battle_bytes;
   if (layout.table + 4 * sets.size() > layout.base) throw std::runtime_error("too many effect sets");
-  std::vector<uint8_t> out;
-  put_u16(out, static_cast<uint32_t>(sets.size()));
-  out.resize(layout.base, 0);
+  // Sized first and the count written in place: growing a two-byte vector here makes GCC's
+  // -O3 see a copy out of bounds that is not there.
+  std::vector<uint8_t> out(std::max<size_t>(layout.base, 2), 0);
+  out[0] = static_cast<uint8_t>(sets.size());
+  out[1] = static_cast<uint8_t>(sets.size() >> 8);
   for (size_t n = 0; n < sets.size(); ++n) {
     set_u32(out, layout.table + 4 * n, static_cast<uint32_t>(out.size() - layout.base));
     const std::vector<uint8_t> bytes = encode_animation_block(sets[n], layout.long_sizes);
