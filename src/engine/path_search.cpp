@@ -74,16 +74,12 @@ class OpenList {
       if (bound_[k] < f) continue;
       const int b = order_[k];
       OpenBlock& block = blocks_[b];
-      const int32_t* fs = block.fs + block.start;
-      int32_t seen = INT32_MIN;
-      for (int i = 0; i < block.count; ++i) {
-        if (fs[i] >= f) {
-          insert_at(b, i, item, f);
-          return;
-        }
-        seen = std::max(seen, fs[i]);
+      const int at = first_at_least(block.fs + block.start, block.count, f);
+      if (at < block.count) {
+        insert_at(b, at, item, f);
+        return;
       }
-      bound_[k] = seen;
+      bound_[k] = exact_max(block);
     }
     if (empty()) new_block(order_.size());
     const int tail = order_.back();
@@ -117,6 +113,20 @@ class OpenList {
     bound_.insert(bound_.begin() + static_cast<ptrdiff_t>(rank), INT32_MIN);
     for (size_t k = rank; k < order_.size(); ++k) blocks_[order_[k]].rank = static_cast<int32_t>(k);
     return b;
+  }
+
+  // The first of count values that is at least f (count when none is), eight at a time so
+  // that each eight compare without a branch.
+  static int first_at_least(const int32_t* fs, int count, int32_t f) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+      int any = 0;
+      for (int j = 0; j < 8; ++j) any |= fs[i + j] >= f;
+      if (any != 0) break;
+    }
+    for (; i < count; ++i)
+      if (fs[i] >= f) return i;
+    return count;
   }
 
   static int32_t exact_max(const OpenBlock& block) {
