@@ -66,5 +66,7 @@ void sdl_shutdown();
 
 // Converts a frame to 640 x 480 8-bit RGB triples (through its palette, or from RGB565).
 void frame_to_rgb(const CapturedFrame& frame, uint8_t* rgb);
+// Forgets the last frame written as PNG (the one a repeated frame reuses).
+void reset_frame_png();
 
 }  // namespace platform::internal
