@@ -1,7 +1,7 @@
 #pragma once
 // What the platform's own modules share behind the public interfaces: the virtual clock, the
 // scripted input, the SDL backend's entry points and the resets that tests use. Nothing
-// outside src/platform/ includes this.
+// outside src/platform/ includes this but the benchmarks, which time the scan-out itself.
 
 #include <cstdint>
 #include <span>

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/internal.h"
 #include "platform/platform.h"
@@ -22,6 +23,34 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 bool video_started = false;
 bool have_picture = false;
+
+// The frame last put into the texture.
+struct ShownFrame {
+  int bits_per_pixel = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<PaletteColour> palette;
+};
+ShownFrame shown;
+
+bool same_colours(const std::vector<PaletteColour>& a, const std::vector<PaletteColour>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue) return false;
+  }
+  return true;
+}
+
+bool same_as_shown(const CapturedFrame& frame) {
+  return frame.bits_per_pixel == shown.bits_per_pixel && frame.pixels.size() == shown.pixels.size() &&
+         std::memcmp(frame.pixels.data(), shown.pixels.data(), frame.pixels.size()) == 0 &&
+         (frame.bits_per_pixel != 8 || same_colours(frame.palette, shown.palette));
+}
+
+void remember_shown(const CapturedFrame& frame) {
+  shown.bits_per_pixel = frame.bits_per_pixel;
+  shown.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+  shown.palette.assign(frame.palette.begin(), frame.palette.end());
+}
 
 // The texture's XRGB8888 value of an RGB565 pixel is the OR of one value for its low byte
 // and one for its high byte (green's six bits straddle the two, and so does its widening).
@@ -231,6 +260,7 @@ void sdl_close_window() {
   renderer = nullptr;
   window = nullptr;
   have_picture = false;
+  shown = ShownFrame{};
 }
 
 bool sdl_window_open() { return window != nullptr; }
@@ -281,6 +311,10 @@ bool sdl_key_down(int key) {
 
 void sdl_scan_out(const CapturedFrame& frame) {
   if (texture == nullptr) return;
+  // A waiting screen presents the same picture sixty times a second: what is on the window
+  // already is not drawn again (an exposed window is redrawn from the texture).
+  if (have_picture && same_as_shown(frame)) return;
+  remember_shown(frame);
   void* rows = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &rows, &pitch) != 0) return;
