@@ -1,5 +1,6 @@
 // The blitters against a memcpy of one 640 x 480 frame: each benchmark reports its time per
 // iteration as a multiple of that copy (counter "x_memcpy"), measured in the same run.
+// Target: 100 masked figures of 64 x 96 in at most 60 frame copies.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
