@@ -7,15 +7,21 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "battle/battle_state.h"
+#include "battle/map_view/actor_motion.h"
 #include "battle/map_view/cell_overlays.h"
 #include "battle/map_view/draw_list.h"
 #include "battle/map_view/floating_numbers.h"
+#include "battle/map_view/function_keys.h"
 #include "battle/map_view/map_view.h"
 #include "battle/map_view/range_shapes.h"
 #include "battle/map_view/view_state.h"
 #include "battle/sprite_kinds.h"
+#include "battle/stage_files.h"
+#include "data/character_table.h"
+#include "data/game_flow.h"
 #include "engine/actor.h"
 #include "engine/camera.h"
 #include "engine/image_slots.h"
@@ -24,7 +30,9 @@
 #include "engine/path_search.h"
 #include "platform/display.h"
 #include "support/data_set.h"
+#include "support/headless_platform.h"
 #include "support/sprite_kind_state.h"
+#include "support/temp_dir.h"
 
 namespace map_view_test {
 
@@ -92,6 +100,57 @@ class MapViewTest : public ::testing::Test {
     std::filesystem::current_path(previous_dir_);
   }
   std::filesystem::path previous_dir_;
+};
+
+inline int options_written = 0;
+inline int count_options_write() { return ++options_written; }
+
+// The data set's sample battle in a folder of its own, on the headless display: its stage
+// loaded, the view's pictures, the camera over cell (75, 63) with the camera actor on the
+// view's middle cell, the options writer counted.
+class SampleBattleTest : public test::GameDisplayTest {
+ protected:
+  void SetUp() override {
+    test::GameDisplayTest::SetUp();
+    dir_ = std::make_unique<test::TempDir>();
+    test::copy_data_set_root(dir_->path());
+    std::filesystem::copy(std::filesystem::path(test::data_set_dir()) / "map", dir_->path() / "map");
+    reset_map_view_modules();
+    reset_battle_tables();
+    test::reset_sprite_kind_state();
+    create_map_surface_and_masks();
+    character_table = initial_character_table;
+    game_state = STATE_RUNNING;
+    set_clip_rect(0, 0, 639, 479);
+    reset_stage_state(0);
+    load_stage_file("bat1.pos", STAGE_LOAD_NEW);
+    load_map_view_images();
+    units_block_paths = OCCUPANCY_MARK;
+    const CellPosition p = cell_positions[cell_index(75, 63)];
+    set_camera_position(p.x, p.y);
+    pick_cell_at(camera_x + 320, camera_y + 240 + image_width[first_sprite_slot[0]] / 2);
+    ActorRecord& camera = actor_table[0];
+    camera.cell_x = camera_cell_x;
+    camera.cell_y = camera_cell_y;
+    camera.x = cell_positions[cell_index(camera_cell_x, camera_cell_y)].x;
+    camera.y = cell_positions[cell_index(camera_cell_x, camera_cell_y)].y;
+    camera.motion = MOTION_CAMERA_FAST;
+    camera.state = 1;
+    battle_status_table[0].status = 0;
+    options_written = 0;
+    write_options_hook = &count_options_write;
+  }
+  void TearDown() override {
+    write_options_hook = nullptr;
+    platform::display_keep_frames(false);
+    test::reset_sprite_kind_state();
+    reset_map_view_modules();
+    reset_battle_tables();
+    character_table = initial_character_table;
+    dir_.reset();
+    test::GameDisplayTest::TearDown();
+  }
+  std::unique_ptr<test::TempDir> dir_;
 };
 
 }  // namespace map_view_test

@@ -21,7 +21,6 @@
 #include "engine/cursor_glide.h"
 #include "engine/palette.h"
 #include "platform/display.h"
-#include "support/headless_platform.h"
 
 namespace {
 
@@ -29,53 +28,7 @@ using namespace map_view_test;
 
 constexpr uint8_t HERO_COLOUR = 100 + 8;  // the data set's hero body (blue ramp)
 
-int options_written = 0;
-int count_options_write() { return ++options_written; }
-
-class MapViewLoop : public test::GameDisplayTest {
- protected:
-  void SetUp() override {
-    test::GameDisplayTest::SetUp();
-    previous_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(test::data_set_dir());
-    reset_map_view_modules();
-    reset_battle_tables();
-    test::reset_sprite_kind_state();
-    create_map_surface_and_masks();
-    character_table = initial_character_table;
-    game_state = STATE_RUNNING;
-    set_clip_rect(0, 0, 639, 479);
-    reset_stage_state(0);
-    load_stage_file("bat1.pos", STAGE_LOAD_NEW);
-    load_map_view_images();
-    units_block_paths = OCCUPANCY_MARK;
-    // The camera over cell (75, 63), the camera actor standing on the view's middle cell.
-    const CellPosition p = cell_positions[cell_index(75, 63)];
-    set_camera_position(p.x, p.y);
-    pick_cell_at(camera_x + 320, camera_y + 240 + image_width[first_sprite_slot[0]] / 2);
-    ActorRecord& camera = actor_table[0];
-    camera.cell_x = camera_cell_x;
-    camera.cell_y = camera_cell_y;
-    camera.x = cell_positions[cell_index(camera_cell_x, camera_cell_y)].x;
-    camera.y = cell_positions[cell_index(camera_cell_x, camera_cell_y)].y;
-    camera.motion = MOTION_CAMERA_FAST;
-    camera.state = 1;
-    battle_status_table[0].status = 0;
-    options_written = 0;
-    write_options_hook = &count_options_write;
-  }
-  void TearDown() override {
-    write_options_hook = nullptr;
-    platform::display_keep_frames(false);
-    test::reset_sprite_kind_state();
-    reset_map_view_modules();
-    reset_battle_tables();
-    character_table = initial_character_table;
-    std::filesystem::current_path(previous_dir_);
-    test::GameDisplayTest::TearDown();
-  }
-  std::filesystem::path previous_dir_;
-};
+class MapViewLoop : public SampleBattleTest {};
 
 // The middle of the pixels of one colour in a frame; false when there are none.
 bool centre_of(const platform::CapturedFrame& frame, uint8_t colour, double* x, double* y) {
