@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/map_view/map_view_fixture.h"
+#include "edition.h"
 
 namespace {
 
@@ -297,6 +298,29 @@ TEST_F(ActorMotion, PlacingAFigureForAnEffectStandsItOnTheAnchorHoldingItsLastIm
   EXPECT_EQ(actor_table[7].state, 2);
   EXPECT_EQ(actor_table[7].param, 0);
   EXPECT_EQ(+actor_sprite_table[7].single_direction, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace map_view_test;
+
+class QueueActors : public MapViewTest {};
+
+TEST_F(QueueActors, QueueingAloneMovesTheWalkersOnlyInTheKoreanEdition) {
+  scroll_step_x = 2;
+  scroll_step_y = 1;
+  put_figure(2, 70, 70, SIDE_PARTY);
+  ASSERT_EQ(find_path(70, 70, 70, 72, 2, 12), 0);
+  const int16_t y = actor_table[2].y;
+  camera_x = static_cast<int16_t>(actor_table[2].x - 300);
+  camera_y = static_cast<int16_t>(actor_table[2].y - 200);
+  set_clip_rect(0, 0, 639, 479);
+  queue_actors();
+  EXPECT_EQ(actor_table[2].y != y, kKoreanEdition);
+  EXPECT_EQ(draw_list_count, 1);
+  EXPECT_EQ(draw_list[0].actor, 2);
 }
 
 }  // namespace

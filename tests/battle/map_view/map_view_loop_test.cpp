@@ -234,6 +234,20 @@ TEST_F(MapViewLoop, FunctionKeysActOncePerPressWithinTheirLimits) {
   brightness = 0;
 }
 
+TEST_F(MapViewLoop, F4SwitchesTheMusicButInTheEnglishEditionNotWithAlt) {
+  const uint8_t music = music_off;
+  test::run_script("0 key ALT down\n0 key F4 down\n3 key F4 up\n3 key ALT up\n");
+  handle_function_keys();
+  EXPECT_EQ(music_off != music, kKoreanEdition);
+  wait_key_release(platform::KEY_MENU);
+  music_off = music;
+  test::run_script("0 key F4 down\n+3 key F4 up\n");
+  handle_function_keys();
+  EXPECT_EQ(music_off, 1 - music);
+  EXPECT_GE(options_written, 1);
+  music_off = music;
+}
+
 TEST_F(MapViewLoop, TheResetBeforeAStageFreesTheCloneRowsUnlessKept) {
   std::strcpy(character_table[22].name, "CLONE");
   occupancy_grid[5] = 3;
@@ -253,6 +267,51 @@ TEST_F(MapViewLoop, ThePaletteFlashFadesBackToTheBase) {
   EXPECT_EQ(work_palette[5][1], base_palette[5][1]);
   for (int i = 0; i < 6; ++i) fade_palette_flash();
   for (int i = 0; i < 256; ++i) EXPECT_EQ(work_palette[i][0], base_palette[i][0]);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace map_view_test;
+
+class FloatingNumbers : public SampleBattleTest {};
+
+TEST_F(FloatingNumbers, ANumberIsCentredOverItsFigureEightyPixelsUp) {
+  const ActorRecord& hero = actor_table[1];
+  const int centre = hero.x + image_width[hero.first_slot] / 2 + sprite_kind_table[hero.kind].draw_offset_x;
+  struct Case {
+    int value, characters;
+  };
+  const int base = actor_count;
+  int n = 0;
+  for (const Case c : {Case{5, 1}, {0, 4}, {-15, 3}, {1234, 4}}) {
+    queue_floating_number(c.value, 1);
+    const ActorRecord& number = actor_table[base + n];
+    EXPECT_EQ(number.facing, c.value);
+    EXPECT_EQ(number.x, centre - 4 * c.characters) << c.value;
+    EXPECT_EQ(number.y, hero.y - 80);
+    ++n;
+  }
+  EXPECT_EQ(floating_number_count, 4);
+  const uint64_t presents = platform::display_present_count();
+  show_floating_numbers(colour_red);
+  EXPECT_EQ(platform::display_present_count() - presents, 2u + 26u + 2u);
+  EXPECT_EQ(floating_number_count, 0);
+}
+
+TEST_F(FloatingNumbers, NumbersNeverTakeTheFixedSlotsOrGoPastTheTable) {
+  struct Case {
+    uint16_t actors;
+    int queued;
+  };
+  for (const Case c : {Case{97, 2}, {99, 0}, {150, 49}, {199, 0}, {200, 0}}) {
+    actor_count = c.actors;
+    floating_number_count = 0;
+    for (int i = 0; i < 60; ++i) queue_floating_number(7, 1);
+    EXPECT_EQ(floating_number_count, c.queued) << c.actors;
+  }
+  floating_number_count = 0;
 }
 
 }  // namespace
