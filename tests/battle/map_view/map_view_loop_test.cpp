@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "battle/map_view/actor_motion.h"
 #include "battle/map_view/function_keys.h"
@@ -246,6 +247,21 @@ TEST_F(MapViewLoop, F4SwitchesTheMusicButInTheEnglishEditionNotWithAlt) {
   EXPECT_EQ(music_off, 1 - music);
   EXPECT_GE(options_written, 1);
   music_off = music;
+}
+
+TEST_F(MapViewLoop, F7ShowsAndHidesTheMovementGridInTheEnglishEditionOnly) {
+  const std::vector<uint8_t> before(map_surface->bytes().begin(), map_surface->bytes().end());
+  test::run_script("0 key F7 down\n3 key F7 up\n");
+  handle_movement_grid_key();
+  EXPECT_EQ(movement_grid_shown, kKoreanEdition ? 0 : 1);
+  EXPECT_EQ(grid_cell_count > 0, !kKoreanEdition);
+  wait_key_release(platform::KEY_F7);
+  test::run_script("0 key F7 down\n3 key F7 up\n");
+  handle_movement_grid_key();
+  wait_key_release(platform::KEY_F7);
+  EXPECT_EQ(movement_grid_shown, 0);
+  EXPECT_EQ(grid_cell_count, 0);
+  EXPECT_EQ(std::vector<uint8_t>(map_surface->bytes().begin(), map_surface->bytes().end()), before);
 }
 
 TEST_F(MapViewLoop, TheResetBeforeAStageFreesTheCloneRowsUnlessKept) {
