@@ -9,6 +9,7 @@
 #include "battle/map_view/actor_motion.h"
 #include "battle/map_view/cell_overlays.h"
 #include "battle/map_view/draw_list.h"
+#include "battle/map_view/floating_numbers.h"
 #include "battle/map_view/function_keys.h"
 #include "battle/map_view/range_shapes.h"
 #include "battle/map_view/view_state.h"
@@ -256,4 +257,5 @@ void reset_map_view_modules() {
   reset_draw_list_state();
   reset_cell_overlay_state();
   reset_range_shape_state();
+  reset_floating_number_state();
 }
