@@ -16,6 +16,7 @@
 #include "edition.h"
 #include "engine/actor.h"
 #include "engine/byte_cursor.h"
+#include "engine/file_layer.h"
 #include "engine/map_files.h"
 #include "engine/palette.h"
 #include "platform/platform.h"
@@ -52,11 +53,6 @@ bool read_placement(ByteCursor& cursor, StagePlacement* out) {
 void copy_name(char* out, size_t size, const char name[12]) {
   std::memset(out, 0, size);
   std::memcpy(out, name, strnlen(name, size - 1 < 12 ? size - 1 : 12));
-}
-
-[[noreturn]] void fail_stage(const char* name, StageError reason) {
-  platform::log("cannot load the stage \"%s\": %s", name, reason);
-  platform::exit_program(1);
 }
 
 }  // namespace
@@ -162,11 +158,10 @@ void load_stage_file(const char* name, int mode) {
   std::vector<uint8_t> bytes;
   if (!read_whole_file(name, &bytes)) {
     fatal_message_box(app != nullptr ? app->window : 0, "File not found!!");
-    platform::exit_program(1);
   }
   StageFile stage;
   if (StageError error = decode_stage_file(bytes, fresh ? -1 : sprite_kind_count, fresh, &stage))
-    fail_stage(name, error);
+    fail_data_file(name, error);
 
   if (fresh) {
     std::memset(actor_sprite_table, 0, sizeof actor_sprite_table);

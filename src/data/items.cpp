@@ -3,14 +3,13 @@
 #include "data/items.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "data/bag_view.h"
 #include "data/bags.h"
 #include "data/character_table.h"
 #include "data/johab.h"
 #include "edition.h"
-#include "engine/bitmap_text.h"
-#include "engine/palette.h"
 
 int16_t preview_ap = 0, preview_dp = 0, preview_ma = 0, preview_md = 0;
 
@@ -133,7 +132,13 @@ constexpr auto kKoreanRaiseMa = game_text("MA를 %d 증가");
 constexpr auto kKoreanRaiseMaMd = game_text("MA를 %d 증가,MD를 %d 증가");
 constexpr auto kKoreanRaiseMd = game_text("MD를 %d 증가");
 
-constexpr int EFFECT_LINE_X = 372, EFFECT_LINE_Y = 395;
+// A printed line holds at most 83 bytes; the description is cut there as the window's print is.
+std::string format_effect_line(const char* format, int value1, int value2) {
+  if (format == nullptr) return {};
+  char line[84];
+  std::snprintf(line, sizeof line, format, value1, value2);
+  return line;
+}
 
 }  // namespace
 
@@ -368,16 +373,14 @@ const char* equipment_effect_format(uint8_t kind) {
   }
 }
 
-void print_item_effect(int row) {
+std::string item_effect_line(int row) {
   const int entry = bag_entry_of_row(row);
-  if (entry < 0 || entry >= BAG_ENTRIES || item_bag[entry].id == EMPTY_BAG_ID) return;
+  if (entry < 0 || entry >= BAG_ENTRIES || item_bag[entry].id == EMPTY_BAG_ID) return {};
   const ItemRecord& item = item_record(item_bag[entry].id);
-  const char* format = item_effect_format(item.kind);
-  if (format != nullptr)
-    print_text(EFFECT_LINE_X, EFFECT_LINE_Y, ui_text_colour, format, item.value1, item.value2);
+  return format_effect_line(item_effect_format(item.kind), item.value1, item.value2);
 }
 
-void print_equipment_effect(int selection, bool worn_slot) {
+std::string equipment_effect_line(int selection, bool worn_slot) {
   uint8_t id = NO_EQUIPMENT;
   if (worn_slot) {
     const int hero = selected_bag_hero();
@@ -386,9 +389,7 @@ void print_equipment_effect(int selection, bool worn_slot) {
     const int entry = equipment_entry_of_row(selection);
     if (entry >= 0) id = equipment_bag[entry].id;
   }
-  if (id == NO_EQUIPMENT) return;
+  if (id == NO_EQUIPMENT) return {};
   const EquipmentRecord& piece = equipment_record(id);
-  const char* format = equipment_effect_format(piece.kind);
-  if (format != nullptr)
-    print_text(EFFECT_LINE_X, EFFECT_LINE_Y, ui_text_colour, format, piece.value1, piece.value2);
+  return format_effect_line(equipment_effect_format(piece.kind), piece.value1, piece.value2);
 }

@@ -36,8 +36,8 @@ std::vector<uint8_t> encode_options();
 // 1 when "talvorn.opt" was read into the option globals; 0 when it does not open or is shorter
 // than its six bytes (reported; the globals keep their values then).
 int read_options();
-// Writes "talvorn.opt" through a temporary file renamed over the old one, so a failed write
-// keeps the old file. 1 when the new file is in place, else 0 (reported).
+// Writes "talvorn.opt" whole through platform::replace_file, so a failed write keeps the old
+// file. 1 when the new file is in place, else 0 (reported).
 int write_options();
 
 // Reads the party of a new game from "talvorn.set" into the party tables. A missing or short

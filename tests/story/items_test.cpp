@@ -13,12 +13,8 @@
 #include "data/bags.h"
 #include "data/character_table.h"
 #include "data/johab.h"
-#include "devices/application.h"
 #include "edition.h"
-#include "engine/bitmap_text.h"
-#include "engine/palette.h"
 #include "story/party_block.h"
-#include "support/headless_platform.h"
 
 namespace {
 
@@ -686,19 +682,15 @@ TEST_F(Items, TheItemDescriptionLineNamesTheEffect) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     set_bag(item_bag, item_bag_count, {{c.item, 1}});
-    print_buffer[0] = 0;
-    print_item_effect(0);
-    EXPECT_EQ(std::string(print_buffer), edition_text(c.english, c.korean));
+    EXPECT_EQ(item_effect_line(0), edition_text(c.english, c.korean));
   }
   // The poison lines are Korean in both editions.
   EXPECT_EQ(std::string(item_effect_format(ITEM_CURE_POISON)), johab::to_johab("독을 치료"));
   EXPECT_EQ(std::string(item_effect_format(ITEM_CURE_AND_HEAL)), johab::to_johab("독치료, HP를 %d 회복"));
   EXPECT_EQ(item_effect_format(6), nullptr);
-  // An empty row prints nothing.
+  // An empty row has no line.
   set_bag(item_bag, item_bag_count, {});
-  print_buffer[0] = 0;
-  print_item_effect(0);
-  EXPECT_EQ(print_buffer[0], 0);
+  EXPECT_EQ(item_effect_line(0), "");
 }
 
 TEST_F(Items, TheEquipmentDescriptionLineNamesTheBonus) {
@@ -721,9 +713,7 @@ TEST_F(Items, TheEquipmentDescriptionLineNamesTheBonus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     set_bag(equipment_bag, equipment_bag_count, {{c.id, 1}});
-    print_buffer[0] = 0;
-    print_equipment_effect(0, false);
-    EXPECT_EQ(std::string(print_buffer), edition_text(c.english, c.korean));
+    EXPECT_EQ(equipment_effect_line(0, false), edition_text(c.english, c.korean));
   }
   EXPECT_EQ(std::string(equipment_effect_format(EQUIP_PLAIN_WEAPON)),
             edition_text("Increased AP to %d", "AP를 %d 증가"));
@@ -733,36 +723,10 @@ TEST_F(Items, TheEquipmentDescriptionLineNamesTheBonus) {
 TEST_F(Items, AWornSlotsDescriptionIsThatOfThePieceInIt) {
   set_bag(equipment_bag, equipment_bag_count, {});
   select_hero(2);  // ARGON: METAL HELM (57) and FLAMBERGE (3)
-  print_buffer[0] = 0;
-  print_equipment_effect(SLOT_HEAD, true);
-  EXPECT_EQ(std::string(print_buffer), edition_text("Increased DP to 100", "DP를 100 증가"));
-  print_equipment_effect(SLOT_WEAPON, true);
-  EXPECT_EQ(std::string(print_buffer), edition_text("Increased AP to 40", "AP를 40 증가"));
-  print_buffer[0] = 0;
-  print_equipment_effect(SLOT_RING, true);  // empty
-  print_equipment_effect(0, false);         // an empty bag row
-  EXPECT_EQ(print_buffer[0], 0);
-}
-
-class ItemsOnScreen : public test::GameDisplayTest {
- protected:
-  void TearDown() override {
-    reset_party_tables();
-    reset_bag_view();
-    test::GameDisplayTest::TearDown();
-  }
-};
-
-TEST_F(ItemsOnScreen, TheDescriptionIsDrawnUnderTheBagInTheTextColour) {
-  std::memset(font_ascii, 0, sizeof font_ascii);
-  font_ascii['I'][0] = 0x80;
-  font_ascii['H'][0] = 0x80;
-  ui_text_colour = 77;
-  set_bag(item_bag, item_bag_count, {{0, 1}});
-  reset_bag_view();
-  print_item_effect(0);
-  const uint8_t* pixels = app->display->back_buffer->bytes().data();
-  EXPECT_EQ(pixels[395 * 640 + 372], 77);
+  EXPECT_EQ(equipment_effect_line(SLOT_HEAD, true), edition_text("Increased DP to 100", "DP를 100 증가"));
+  EXPECT_EQ(equipment_effect_line(SLOT_WEAPON, true), edition_text("Increased AP to 40", "AP를 40 증가"));
+  EXPECT_EQ(equipment_effect_line(SLOT_RING, true), "");  // empty
+  EXPECT_EQ(equipment_effect_line(0, false), "");         // an empty bag row
 }
 
 }  // namespace

@@ -46,9 +46,11 @@ class QuitBox : public test::GameDisplayTest {
     mouse_x = 500;
     mouse_y = 400;
     exit_key_mode = 1;
+    exit_confirm_hook = run_exit_confirm_dialog;  // as the program entry sets it
   }
   void TearDown() override {
     if constexpr (kKoreanEdition) return;
+    exit_confirm_hook = nullptr;
     exit_key_mode = 0;
     test::GameDisplayTest::TearDown();
   }
