@@ -108,7 +108,8 @@ SpriteSetError decode_animation_block(std::span<const uint8_t> bytes, const Bloc
   }
   const int directions = header.single_direction != 0 ? 1 : 8;
   const int count = header.frames_per_direction * directions;
-  if (*counter + count > IMAGE_SLOT_COUNT) return "more frames than image slots";
+  // The slots above the screens' belong to the quit box, which may open over the battle.
+  if (*counter + count > SCREEN_IMAGE_SLOTS) return "more frames than image slots";
 
   // Every frame is checked before a slot is touched, so a bad block leaves the slots as they were.
   std::vector<Frame> frames(static_cast<size_t>(count));

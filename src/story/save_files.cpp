@@ -74,10 +74,12 @@ bool read_new_game_party() {
   auto block = decode_party_block(bytes);
   if (!block) {
     if (opened)
-      platform::log("%s holds %zu of its %zu bytes; the compiled-in party stays", SETUP_FILE, bytes.size(),
+      platform::log("%s holds %zu of its %zu bytes; the built-in party is restored", SETUP_FILE, bytes.size(),
                     PARTY_BLOCK_SIZE);
     else
-      platform::log("%s does not open; the compiled-in party stays", SETUP_FILE);
+      platform::log("%s does not open; the built-in party is restored", SETUP_FILE);
+    // A new game never inherits the party, flags and bags of the game played before it.
+    reset_party_tables();
     return false;
   }
   apply_party_block(*block);

@@ -41,7 +41,8 @@ int read_options();
 int write_options();
 
 // Reads the party of a new game from "talvorn.set" into the party tables. A missing or short
-// file is reported and leaves every table as it was. true when the tables were replaced.
+// file is reported and the built-in tables are restored instead (reset_party_tables), so a new
+// game never starts with the previous game's party. true when the file's block was taken.
 bool read_new_game_party();
 
 // Scans the six slot files: opens each, marks whether it exists and reads its head (a file
