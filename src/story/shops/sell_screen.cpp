@@ -38,9 +38,12 @@ void switch_bag() {
 void sell_selected_good() {
   const int entry = sell_entry_at(shop_selected_place);
   Bag& bag = bag_in_use();
-  money += sell_price_of(bag[entry].id);
+  const uint32_t price = sell_price_of(bag[entry].id);
+  const BagResult taken = take_one_from_bag(bag, bag_count_in_use(), entry);
+  if (bag_refused(taken)) return;
+  money += price;
   // The next good in line would slide under the selection: a sold-out entry leaves none.
-  if (take_one_from_bag(bag, bag_count_in_use(), entry)) shop_selected_place = 0;
+  if (taken == BagResult::ENTRY_REMOVED) shop_selected_place = 0;
   if (sell_bag_count() == 0) {
     shop_message = 1;
     shop_selected_place = 0;
