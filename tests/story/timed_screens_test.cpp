@@ -61,6 +61,7 @@ class TimedScreens : public test::GameDisplayTest {
     timed_picture_hook = nullptr;
     on_picture = nullptr;
     exit_key_mode = 0;
+    exit_confirm_hook = nullptr;
     release_sounds_from(0);
     delete app->sound_bank;
     app->sound_bank = nullptr;
@@ -128,6 +129,7 @@ std::vector<std::pair<size_t, uint8_t>> quit_box_pixels() {
 TEST_F(TimedScreens, AQuitBoxOpenedDuringAFadeShowsOnTheFadedInPicture) {
   if constexpr (kKoreanEdition) GTEST_SKIP() << "the Korean edition's Alt+F4 ends the program at once";
   exit_key_mode = 1;
+  exit_confirm_hook = run_exit_confirm_dialog;  // as the program entry sets it
   // Alt+F4 arrives while the first picture fades out; the box is left with its second button.
   on_picture = [](const char* file, int picture) {
     if (std::string(file) != "talvstep.spr" || picture != 1) return;
