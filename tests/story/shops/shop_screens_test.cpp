@@ -208,6 +208,33 @@ TEST(ShopTexts, EffectLinesByKind) {
   EXPECT_EQ(shop_equipment_effect_format(10), nullptr);
 }
 
+// ---- What the town hands over ----
+
+TEST(ShopVisitOf, TakesTheRecordsShopFieldsAndTheInteriorsOfTheFiveBuildings) {
+  // The fields of a town record the shops read, under their record names.
+  struct Record {
+    uint8_t shop_set = 4;
+    int32_t inn_price = 400;
+    uint8_t stock_counts[3] = {8, 20, 5};
+    uint8_t item_stock[20] = {0, 1, 2, 3, 4, 5, 9, 10};
+    uint8_t equipment_stock[25] = {4,  5,  6,  7,  24, 25, 26, 33,  34,  57,
+                                   58, 59, 70, 72, 86, 87, 88, 102, 112, 120};
+    uint8_t bar_stock[10] = {0, 1, 2, 3, 4};
+    const char* building_pictures[12] = {"i0", "f0", "i1", "f1", "i2", "f2",
+                                         "i3", "f3", "i4", "f4", "i5", "f5"};
+  } record;
+  const ShopVisit v = shop_visit_of(record, 9, BUILDING_BAR);
+  EXPECT_EQ(v.town, 9);
+  EXPECT_EQ(v.building_kind, BUILDING_BAR);
+  EXPECT_EQ(v.shop_set, 4);
+  EXPECT_EQ(v.inn_price, 400);
+  EXPECT_EQ(v.stock_counts[1], 20);
+  EXPECT_TRUE(std::equal(v.item_stock, v.item_stock + 20, record.item_stock));
+  EXPECT_TRUE(std::equal(v.equipment_stock, v.equipment_stock + 25, record.equipment_stock));
+  EXPECT_TRUE(std::equal(v.bar_stock, v.bar_stock + 10, record.bar_stock));
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(std::string(v.interior_files[k]), "i" + std::to_string(k)) << k;
+}
+
 // ---- Rectangles ----
 
 TEST(ShopControls, TheRectanglesAreInclusive) {
