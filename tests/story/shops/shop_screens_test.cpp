@@ -284,6 +284,41 @@ TEST(ShopControls, TheRectanglesAreInclusive) {
   }
 }
 
+// ---- The data set's pictures ----
+
+TEST_F(ShopScreens, EachInteriorFileHoldsTheInteriorAndPressedPicturesThatCoverTheirButtons) {
+  struct Covered {
+    int slot;
+    ShopPoint at;
+    ShopRect button;
+  };
+  for (int kind = 0; kind < SHOP_BUILDING_KINDS; ++kind) {
+    const bool sell = kind == BUILDING_USED_SHOP;
+    const Covered pictures[] = {
+        {SHOP_PRESSED_SLOT, sell ? SELL_PRESSED_AT[0] : BUY_PRESSED_AT, sell ? SELL_BUTTON : BUY_BUTTON},
+        {SHOP_LEFT_PRESSED_SLOT, sell ? SELL_LEFT_PRESSED_AT : BUY_LEFT_PRESSED_AT, SHOP_LEFT_ARROW},
+        {SHOP_RIGHT_PRESSED_SLOT, sell ? SELL_RIGHT_PRESSED_AT : BUY_RIGHT_PRESSED_AT, SHOP_RIGHT_ARROW},
+    };
+    const std::string file = "tdata\\shop01" + std::to_string(kind) + "i.spr";
+    ASSERT_EQ(load_raw_image_file(file.c_str(), SHOP_INTERIOR_SLOT), 4) << file;
+    EXPECT_EQ(image_width[SHOP_INTERIOR_SLOT], 640);
+    EXPECT_EQ(image_height[SHOP_INTERIOR_SLOT], 480);
+    for (const Covered& c : pictures) {
+      EXPECT_GE(c.at.x + image_width[c.slot] - 1, c.button.right) << file << " slot " << c.slot;
+      EXPECT_GE(c.at.y + image_height[c.slot] - 1, c.button.bottom) << file << " slot " << c.slot;
+      EXPECT_LE(c.at.x, c.button.left);
+      EXPECT_LE(c.at.y, c.button.top);
+    }
+    for (int slot = SHOP_INTERIOR_SLOT; slot < SHOP_INTERIOR_SLOT + 4; ++slot) free_image_block(slot);
+  }
+  EXPECT_EQ(load_rle_image_file(ITEM_ICON_FILE, SHOP_GOODS_SLOT), DEFINED_ITEMS);
+  EXPECT_EQ(load_rle_image_file(EQUIPMENT_ICON_FILE, SELL_EQUIPMENT_GOODS_SLOT), DEFINED_EQUIPMENT);
+  EXPECT_EQ(image_width[SHOP_GOODS_SLOT], SHOP_FRAME_WIDTH);
+  EXPECT_EQ(image_height[SHOP_GOODS_SLOT], SHOP_FRAME_HEIGHT);
+  for (int slot = SHOP_GOODS_SLOT; slot < SELL_EQUIPMENT_GOODS_SLOT + DEFINED_EQUIPMENT; ++slot)
+    free_image_block(slot);
+}
+
 // ---- Buying ----
 
 TEST_F(ShopScreens, TheGreetingShowsUntilAPlaceIsChosenThenTheGoodsLines) {
