@@ -29,8 +29,8 @@ void buy_selected_good() {
   const uint32_t price = buy_price_of(id);
   Bag& bag = bag_of_building();
   uint8_t& count = bag_count_of_building();
-  // A bag of 30 entries refuses even a good it already holds, and an entry of 255 takes no more
-  // (its count would wrap): the player is charged nothing and told with the money line.
+  // A bag of 30 entries refuses even a good it already holds, and a full count of 255 takes no
+  // more; the refusal is the money line.
   if (money < price || count >= BAG_ENTRIES || bag_refused(add_to_bag(bag, count, id, 1))) {
     shop_message = 1;
     return;

@@ -264,9 +264,7 @@ TEST_F(BagWindows, ScrollingStopsAtTheEnds) {
   load_window(false);
   item_bag.fill(EMPTY_BAG_ENTRY);
   item_bag_count = 0;
-  for (uint8_t id = 0; id < 9; ++id) {
-    ASSERT_EQ(add_to_bag(item_bag, item_bag_count, id, 1), BagResult::ADDED);
-  }
+  for (uint8_t id = 0; id < 9; ++id) ASSERT_EQ(add_to_bag(item_bag, item_bag_count, id, 1), BagResult::ADDED);
   for (int i = 0; i < 5; ++i) press_items_window_control(button(BAG_DOWN));
   EXPECT_EQ(bag_rows[0], 2);
   EXPECT_EQ(bag_rows[6], 8);
