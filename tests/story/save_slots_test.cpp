@@ -233,7 +233,7 @@ TEST_F(SaveSlots, ADamagedFileIsShownUnusableAndItsLoadChangesNothing) {
   battle_at_town[0] = TOWN_STEP;
   SaveRecord record;
   EXPECT_EQ(decode_save(town_at_battle, &record) != nullptr, !kKoreanEdition);
-  EXPECT_NE(decode_save(battle_at_town, &record), nullptr);
+  EXPECT_EQ(decode_save(battle_at_town, &record) != nullptr, !kKoreanEdition);
   EXPECT_STREQ(load_save_slot(4), "the file does not read") << "a missing slot";
 }
 

@@ -52,6 +52,8 @@ class TitleMenu : public test::GameDisplayTest {
     pictures_seen.clear();
     story_movie_hook = note_movie;
     timed_picture_hook = note_picture;
+    // The Korean story offers a save before its flagged steps: each is left with Cancel.
+    save_screen_open_hook = [](SaveScreen) { test::run_script("+0 lup\n+2 click 430 300\n"); };
     music_off = effects_off = 0;
     brightness = 0;
     unit_walk_animation = 1;
@@ -60,6 +62,7 @@ class TitleMenu : public test::GameDisplayTest {
     release_title_pictures();
     story_movie_hook = nullptr;
     timed_picture_hook = nullptr;
+    save_screen_open_hook = nullptr;
     release_sounds_from(0);
     delete app->sound_bank;
     app->sound_bank = nullptr;
@@ -201,7 +204,6 @@ TEST_F(TitleMenu, LoadWithASaveFileOpensTheLoadScreenAndItsCancelRebuildsTheTitl
   save_screen_open_hook = [](SaveScreen) { test::run_script("+5 click 430 300\n+300 click 318 425\n"); };
   test::run_script("60 click 318 378\n");
   run_title_menu();
-  save_screen_open_hook = nullptr;
   EXPECT_TRUE(movies_seen.empty()) << "no story after a cancelled load";
   // The English edition forgets the load, the Korean one marks the next step as resumed
   // whatever the screen did.
