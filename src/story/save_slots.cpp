@@ -317,9 +317,8 @@ bool write_save_slot(int slot, uint8_t step, const char* caption, std::string* e
     if (error != nullptr) *error = "no such slot";
     return false;
   }
-  std::tm now{};
-  if (clock_tm != nullptr) now = *clock_tm;
-  const std::vector<uint8_t> bytes = encode_save(capture_save(step, caption, now));
+  if (clock_tm == nullptr) update_clock();
+  const std::vector<uint8_t> bytes = encode_save(capture_save(step, caption, *clock_tm));
   std::string why;
   const bool written = platform::replace_file(save_slot_files[slot], bytes, &why);
   if (!written) platform::log("%s is not saved (the old file stays): %s", save_slot_files[slot], why.c_str());

@@ -115,8 +115,9 @@ SaveError decode_battle_backup(std::span<const uint8_t> bytes, const TownStateTa
 // usable or damaged in save_slot_state.
 void scan_save_slots();
 // Writes slot 0..5 with the live game: the step, the caption and the time of clock_tm (as left
-// by update_clock). The old file stays whole when the new one cannot be written; true when the
-// new one is in place, else false with *error saying why. The slots are scanned again either way.
+// by update_clock; read now when the clock was never read). The old file stays whole when the new one cannot
+// be written; true when the new one is in place, else false with *error saying why. The slots are scanned
+// again either way.
 bool write_save_slot(int slot, uint8_t step, const char* caption, std::string* error = nullptr);
 // Reads slot 0..5 into the live game. A file that is missing or fails its checks changes nothing
 // and comes back as the reason; nullptr after a load.

@@ -1,6 +1,6 @@
 // Either program, run headless in a copy of its data set with an input script: the logos and
 // the title, Exit with the closing picture, Alt+F4 on the title, and New Game through the story
-// (its stand-in steps), the ending and the slideshow back to the title.
+// (its stand-in steps and the Korean save offers), the ending and the slideshow back to the title.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,8 @@ const char* program() { return kKoreanEdition ? TALV_TALVORN_PATH : TALV_MARVIX_
 // The title's buttons (inside the lit pictures of the data set).
 constexpr const char* NEW_GAME = "318 334";
 constexpr const char* EXIT = "318 425";
+// Cancel on a save screen.
+constexpr const char* CANCEL = "430 300";
 // The title menu is up well before this frame: two logos and the title logo last 5 to 6
 // seconds each, with their fades.
 constexpr int TITLE_UP_FRAME = 2000;
@@ -36,6 +38,8 @@ ProgramResult run_program(const test::TempDir& dir, const std::string& script, b
   const fs::path game = dir.path() / "game";
   fs::create_directories(game);
   test::copy_data_set_root(game);
+  fs::create_directories(game / "tdata");
+  fs::copy_file(fs::path(test::data_set_dir()) / "tdata/saveload.spr", game / "tdata/saveload.spr");
   std::ofstream(dir.path() / "input.txt") << script;
   std::vector<std::string> env = {"TALV_BACKEND=headless",
                                   "TALV_SCRIPT=" + (dir.path() / "input.txt").string()};
@@ -70,8 +74,15 @@ TEST(ProgramRun, NewGameRunsTheStoryToTheEndingAndTheSlideshowAndBackToTheTitle)
   // The prologue lasts 180 seconds (the Korean one 48), the slideshow 100 and more: Exit is
   // clicked on the title once they are over.
   constexpr int EXIT_FRAME = TITLE_UP_FRAME + 60 * 360;
-  ProgramResult run = run_program(dir, at(TITLE_UP_FRAME, std::string("click ") + NEW_GAME) +
-                                           at(EXIT_FRAME, std::string("click ") + EXIT));
+  std::string script = at(TITLE_UP_FRAME, std::string("click ") + NEW_GAME);
+  if constexpr (kKoreanEdition) {
+    // The Korean story offers a save before each of its fourteen flagged steps: Cancel is
+    // clicked now and then until the story is over (nothing else on the way reads a click).
+    for (int frame = TITLE_UP_FRAME + 120; frame < EXIT_FRAME - 600; frame += 45)
+      script += at(frame, std::string("click ") + CANCEL);
+  }
+  script += at(EXIT_FRAME, std::string("click ") + EXIT);
+  ProgramResult run = run_program(dir, script);
   EXPECT_EQ(run.result.exit_code, 0) << run.result.output;
   const fs::path options = run.folder / "talvorn.opt";
   if constexpr (kKoreanEdition) {

@@ -25,6 +25,7 @@
 #include "story/game_clock.h"
 #include "story/party_block.h"
 #include "story/scenario.h"
+#include "story/windows/save_screens.h"
 #include "support/battle_save_state.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
@@ -156,6 +157,9 @@ TEST_F(SaveSlots, TheRowsCaptionIsBoundedByItsTenBytes) {
   EXPECT_EQ(0, std::memcmp(b.data() + 1, "ABCDEFGHIJ", 10));
   EXPECT_EQ(b[11], 2) << "the month follows the ten caption bytes with no terminator";
   EXPECT_EQ(save_slot_state[2], SLOT_USABLE);
+  EXPECT_EQ(save_row_text(3), "ABCDEFGHIJ 03/15 08:30") << "printed no further than its ten bytes";
+  ASSERT_TRUE(write_save_slot(2, TOWN_STEP, "REGAL"));
+  EXPECT_EQ(save_row_text(3), "REGAL    03/15 08:30") << "padded to eight";
 }
 
 // Every way a file can be bad: each refused whole, shown damaged, and nothing of the game moves.
