@@ -101,6 +101,21 @@ TEST_F(SaveSlots, ATownSaveIsItsHeadThenThePartyBlockIn8353Bytes) {
   EXPECT_EQ(save_headers[1].minute, 30);
 }
 
+TEST_F(SaveSlots, ASecondSaveIntoTheSameSlotShowsItsTimeAtOnce) {
+  ASSERT_TRUE(write_save_slot(4, TOWN_STEP, "INERHEIM"));
+  EXPECT_EQ(save_headers[4].minute, 30);
+  platform::Settings s = platform::settings();
+  s.epoch_seconds += 125;  // two minutes later
+  platform::configure(s);
+  platform::reset_for_tests();
+  update_clock();
+  ASSERT_TRUE(write_save_slot(4, 20, "TURSHA"));
+  EXPECT_EQ(save_headers[4].minute, 32);
+  EXPECT_EQ(save_headers[4].step, 20);
+  EXPECT_EQ(std::string(save_headers[4].caption), "TURSHA");
+  EXPECT_EQ(save_slot_state[4], SLOT_USABLE);
+}
+
 TEST_F(SaveSlots, ABattleSaveAppendsTheBattleBlockInTheEnglishEditionOnly) {
   test::set_up_battle(3, 5, 1);
   const auto battle = test::BattleTables::capture();
