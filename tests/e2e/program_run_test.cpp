@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "edition.h"
+#include "story/save_slots.h"
 #include "support/child_process.h"
 #include "support/data_set.h"
 #include "support/temp_dir.h"
@@ -23,6 +25,7 @@ const char* program() { return kKoreanEdition ? TALV_TALVORN_PATH : TALV_MARVIX_
 // The title's buttons (inside the lit pictures of the data set).
 constexpr const char* NEW_GAME = "318 334";
 constexpr const char* EXIT = "318 425";
+constexpr const char* LOAD = "318 378";
 // Cancel on a save screen.
 constexpr const char* CANCEL = "430 300";
 // The title menu is up well before this frame: two logos and the title logo last 5 to 6
@@ -67,6 +70,28 @@ TEST(ProgramRun, AltF4OnTheTitleEndsWithCodeOne) {
   test::TempDir dir;
   ProgramResult run = run_program(dir, at(TITLE_UP_FRAME, "altf4"));
   EXPECT_EQ(run.result.exit_code, 1) << run.result.output;
+}
+
+TEST(ProgramRun, LoadOnTheTitleOpensTheLoadScreenWhoseCancelBringsTheTitleBack) {
+  test::TempDir dir;
+  // A town save in the first slot and a damaged one in the second.
+  SaveRecord record;
+  record.header = make_save_header(7, "INERHEIM", std::tm{});
+  record.party = initial_party_block();
+  const std::vector<uint8_t> save = encode_save(record);
+  fs::create_directories(dir.path() / "game");
+  std::ofstream(dir.path() / "game" / "talvorn1.sav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
+  std::ofstream(dir.path() / "game" / "talvorn2.sav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(save.data()), 100);
+  // The load screen is up after the title's fade-out and its own fade-in.
+  ProgramResult run = run_program(dir, at(TITLE_UP_FRAME, std::string("click ") + LOAD) +
+                                           at(TITLE_UP_FRAME + 200, "click 300 175") +
+                                           at(TITLE_UP_FRAME + 220, "click 205 300") +
+                                           at(TITLE_UP_FRAME + 240, std::string("click ") + CANCEL) +
+                                           at(TITLE_UP_FRAME + 600, std::string("click ") + EXIT));
+  EXPECT_EQ(run.result.exit_code, 0) << run.result.output;
+  EXPECT_EQ(run.result.output.find("exhausted"), std::string::npos) << run.result.output;
 }
 
 TEST(ProgramRun, NewGameRunsTheStoryToTheEndingAndTheSlideshowAndBackToTheTitle) {
