@@ -119,7 +119,7 @@ void draw_panel() {
                          member().picture_slot + (member().saves ? SAVE_SAVE_PANEL : SAVE_LOAD_PANEL));
 }
 
-// Opens a member: its state, and the slots scanned unless its entry scans later itself.
+// A member opens with row 1 selected, nothing pressed and nothing to report.
 void open_member(SaveScreen screen) {
   reset_save_screen_state();
   save_screen = screen;
@@ -140,9 +140,8 @@ void run_save_screen_loop() {
 }
 
 void load_save_and_end() {
-  if (SaveError error = load_save_slot(save_screen_row - 1)) {
+  if (load_save_slot(save_screen_row - 1) != nullptr) {
     // The file went bad since the list was read: say so, show it as it is now, stay open.
-    (void)error;
     save_screen_message = not_loaded_text();
     scan_save_slots();
     return;
