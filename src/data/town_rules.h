@@ -21,11 +21,11 @@ bool exit_cell_leaves(uint8_t rule, uint8_t flag, int exit_code);
 
 // What arriving at a door does.
 enum class BuildingAction : uint8_t {
-  nothing,     // the door stays the pending target
-  shop,        // the buy screen (item shop, weapon shop, bar)
-  inn,         // the inn; under rule 5 a stay then ends the visit
-  used_shop,   // the sell screen
-  leave,       // the party leaves (kind 5 plays sound slot 3 first)
+  nothing,    // the door stays the pending target
+  shop,       // the buy screen (item shop, weapon shop, bar)
+  inn,        // the inn; under rule 5 a stay then ends the visit
+  used_shop,  // the sell screen
+  leave,      // the party leaves (kind 5 plays sound slot 3 first)
 };
 BuildingAction building_action(int building_kind, uint8_t rule, uint8_t flag);
 

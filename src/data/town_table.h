@@ -7,7 +7,7 @@
 
 inline constexpr int TOWN_COUNT = 19;
 inline constexpr int TOWN_SPRITE_FILES_MAX = 10;
-inline constexpr int TOWN_SPRITE_FILE_COUNT = 6;  // every record uses its first six
+inline constexpr int TOWN_SPRITE_FILE_COUNT = 6;   // every record uses its first six
 inline constexpr int TOWN_BUILDING_PICTURES = 12;  // interior and front per building kind 0 .. 5
 inline constexpr int TOWN_ITEM_STOCK_MAX = 20;
 inline constexpr int TOWN_EQUIPMENT_STOCK_MAX = 25;
@@ -33,28 +33,28 @@ inline constexpr int STOCK_WEAPON_SHOP = 1;
 inline constexpr int STOCK_BAR = 2;
 
 struct TownRecord {
-  uint8_t shop_set;    // greeting set and shop pictures of its shops
-  uint8_t party_size;  // heroes travelling in this visit
-  char name[10];       // NUL-padded; the town save header shows it
+  uint8_t shop_set;                 // greeting set and shop pictures of its shops
+  uint8_t party_size;               // heroes travelling in this visit
+  char name[10];                    // NUL-padded; the town save header shows it
   const char* map_file;             // under "map\"
   const char* walker_file;          // ".pth"
   const char* door_file;            // ".dor"
   const char* dialogue_index_file;  // ".hed"
   const char* dialogue_text_file;   // ".dat"
-  int32_t cd_first;  // plays tracks cd_first + 1 and cd_last + 1
+  int32_t cd_first;                 // plays tracks cd_first + 1 and cd_last + 1
   int32_t cd_last;
   int32_t inn_price;  // dinas a night
   uint8_t sprite_file_count;
   TownSpriteFile sprite_files[TOWN_SPRITE_FILES_MAX];
   const char* building_pictures[TOWN_BUILDING_PICTURES];  // kind k: [2k] interior, [2k + 1] front
-  uint8_t stock_counts[3];  // STOCK_*
+  uint8_t stock_counts[3];                                // STOCK_*
   uint8_t item_stock[TOWN_ITEM_STOCK_MAX];
   uint8_t equipment_stock[TOWN_EQUIPMENT_STOCK_MAX];
   uint8_t bar_stock[TOWN_BAR_STOCK_MAX];  // item ids
-  uint8_t entry_conversation;     // conversation played on entry
-  uint8_t entry_conversation_on;  // 1: play it
-  int16_t leader_facing;          // 1 .. 8
-  int16_t start_x;                // the leader's start cell
+  uint8_t entry_conversation;             // conversation played on entry
+  uint8_t entry_conversation_on;          // 1: play it
+  int16_t leader_facing;                  // 1 .. 8
+  int16_t start_x;                        // the leader's start cell
   int16_t start_y;
   int16_t doors;    // door records used (at most 10)
   int16_t walkers;  // actors: the leader and walkers - 1 people

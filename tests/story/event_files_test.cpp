@@ -1,4 +1,6 @@
 // The event timeline file, its decoder and the fixed tables the timeline player moves by.
+#include "story/event/event_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include "../../tools/databuild/scene_formats.h"
 #include "data/bags.h"
 #include "engine/map_geometry.h"
-#include "story/event/event_files.h"
 #include "story/event/event_script.h"
 #include "support/temp_dir.h"
 
@@ -28,16 +29,18 @@ std::unique_ptr<EventTimeline> small_timeline() {
   return t;
 }
 
-uint16_t u16_at(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint16_t u16_at(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
 
 TEST(EventFiles, TheEncodedLayoutPutsEachCommandAtItsActorAndStep) {
   const auto t = small_timeline();
   const std::vector<uint8_t> bytes = databuild::encode_event_timeline(*t);
   ASSERT_EQ(bytes.size(), 92368u);
   EXPECT_EQ(bytes[0], 2);
-  EXPECT_EQ(u16_at(bytes, 1 + 6), 42);       // actor 1's start x
-  EXPECT_EQ(u16_at(bytes, 1 + 6 + 4), 54);   // its first frame
-  EXPECT_EQ(bytes[181], 3);                  // step count
+  EXPECT_EQ(u16_at(bytes, 1 + 6), 42);         // actor 1's start x
+  EXPECT_EQ(u16_at(bytes, 1 + 6 + 4), 54);     // its first frame
+  EXPECT_EQ(bytes[181], 3);                    // step count
   const size_t at = 182 + (256 * 1 + 1) * 12;  // actor 1, step 1
   EXPECT_EQ(u16_at(bytes, at), 5);
   EXPECT_EQ(u16_at(bytes, at + 2), 48);
@@ -78,13 +81,12 @@ TEST(EventFiles, BadTimelinesAreRefusedAndLeaveTheRecord) {
       {"first frame past the slots", [](EventTimeline& t) { t.starts[0].frame = EVENT_FRAME_MAX + 1; }},
       {"command frame past the slots", [](EventTimeline& t) { t.commands[1][2].base_frame = 3000; }},
       {"frame of the step after the last", [](EventTimeline& t) { t.commands[0][3].base_frame = 2600; }},
-      {"item gift out of the table", [](EventTimeline& t) {
-         t.commands[1][0] = {5, 0, EVENT_KIND_GIFT, EVENT_GIFT_ITEM, 200, 1, 0};
-       }},
-      {"equipment gift out of the table", [](EventTimeline& t) {
-         t.commands[1][0] = {5, 0, EVENT_KIND_GIFT, EVENT_GIFT_EQUIPMENT, 255, 1, 0};
-       }},
-      {"a walk off the grid", [](EventTimeline& t) {
+      {"item gift out of the table",
+       [](EventTimeline& t) { t.commands[1][0] = {5, 0, EVENT_KIND_GIFT, EVENT_GIFT_ITEM, 200, 1, 0}; }},
+      {"equipment gift out of the table",
+       [](EventTimeline& t) { t.commands[1][0] = {5, 0, EVENT_KIND_GIFT, EVENT_GIFT_EQUIPMENT, 255, 1, 0}; }},
+      {"a walk off the grid",
+       [](EventTimeline& t) {
          t.starts[0] = {3, 40, 0};  // direction 7 would be x + 1; direction 3 is x - 1
          t.commands[0][0].direction = 3;
        }},
@@ -101,10 +103,10 @@ TEST(EventFiles, BadTimelinesAreRefusedAndLeaveTheRecord) {
 
 TEST(EventFiles, WhatIsNotReadIsNotChecked) {
   const auto t = small_timeline();
-  t->starts[5] = {999, 999, 65535};                    // an unused actor
-  t->commands[0][200].base_frame = 65535;              // a step past the count
+  t->starts[5] = {999, 999, 65535};                           // an unused actor
+  t->commands[0][200].base_frame = 65535;                     // a step past the count
   t->commands[1][2] = {3, 0, EVENT_KIND_GIFT, 7, 250, 1, 0};  // a gift kind that gives nothing
-  t->commands[0][1].kind = EVENT_KIND_DIALOGUE;         // a dialogue does not move its figure
+  t->commands[0][1].kind = EVENT_KIND_DIALOGUE;               // a dialogue does not move its figure
   t->commands[0][1].direction = 1;
   auto out = std::make_unique<EventTimeline>();
   EXPECT_EQ(decode_event_timeline(databuild::encode_event_timeline(*t), out.get()), nullptr);
@@ -153,10 +155,10 @@ TEST(EventFiles, AStepLastsAsTheLastMoverInActorOrderAsks) {
     t->commands[1][step].mode = m1;
     t->commands[2][step].mode = m2;
   };
-  set(0, EVENT_MODE_RUN, EVENT_MODE_WALK, EVENT_MODE_STAND);       // a walker after a runner
-  set(1, EVENT_MODE_WALK_FOLLOWED, EVENT_MODE_RUN_FOLLOWED, 0);    // a runner after a walker
+  set(0, EVENT_MODE_RUN, EVENT_MODE_WALK, EVENT_MODE_STAND);      // a walker after a runner
+  set(1, EVENT_MODE_WALK_FOLLOWED, EVENT_MODE_RUN_FOLLOWED, 0);   // a runner after a walker
   set(2, EVENT_MODE_STAND, EVENT_MODE_ACTION, EVENT_MODE_STAND);  // nobody moves
-  set(3, EVENT_MODE_RUN, 9, EVENT_MODE_STAND);                     // an unknown mode
+  set(3, EVENT_MODE_RUN, 9, EVENT_MODE_STAND);                    // an unknown mode
   EXPECT_EQ(event_step_length(*t, 0, 6), 12);
   EXPECT_EQ(event_step_length(*t, 1, 12), 6);
   EXPECT_EQ(event_step_length(*t, 2, 6), 6);
@@ -175,7 +177,8 @@ TEST(EventFiles, TheCameraWalksByTheSignsOfItsDistance) {
   };
   const Case cases[] = {{-5, -5, 5}, {-5, 0, 4}, {-5, 5, 3}, {0, -5, 6}, {0, 0, 0},
                         {0, 5, 2},   {5, -5, 7}, {5, 0, 8},  {5, 5, 1}};
-  for (const Case& c : cases) EXPECT_EQ(camera_walk_direction(c.dx, c.dy), c.direction) << c.dx << "," << c.dy;
+  for (const Case& c : cases)
+    EXPECT_EQ(camera_walk_direction(c.dx, c.dy), c.direction) << c.dx << "," << c.dy;
   EXPECT_TRUE(event_camera_near(320, -240));
   EXPECT_FALSE(event_camera_near(321, 0));
   EXPECT_FALSE(event_camera_near(0, -241));
@@ -190,10 +193,10 @@ TEST(EventFiles, CameraStepsStayWithinTheirConditions) {
   };
   const int right = 1760, bottom = 1320;
   const Case cases[] = {
-      {1, 100, 100, true, 76, 88},  {1, 0, 100, false, 0, 100},   {2, 10, 10, true, 10, -14},
-      {3, 1759, 5, true, 1783, -7}, {3, 1760, 5, false, 1760, 5}, {4, 1700, 0, true, 1748, 0},
+      {1, 100, 100, true, 76, 88},   {1, 0, 100, false, 0, 100},   {2, 10, 10, true, 10, -14},
+      {3, 1759, 5, true, 1783, -7},  {3, 1760, 5, false, 1760, 5}, {4, 1700, 0, true, 1748, 0},
       {5, 24, 1319, true, 48, 1331}, {6, 0, 1320, false, 0, 1320}, {7, 24, 12, true, 0, 24},
-      {8, 0, 50, false, 0, 50},     {8, 48, 50, true, 0, 50},     {9, 48, 50, false, 48, 50},
+      {8, 0, 50, false, 0, 50},      {8, 48, 50, true, 0, 50},     {9, 48, 50, false, 48, 50},
   };
   for (const Case& c : cases) {
     int16_t x = c.x, y = c.y;
@@ -252,7 +255,8 @@ TEST_F(EventGifts, MoneyAddsTheWholeAmountAndOtherKindsGiveNothing) {
 }
 
 TEST_F(EventGifts, AFullBagDropsANewId) {
-  for (int i = 0; i < BAG_ENTRIES; ++i) apply_event_gift(gift(EVENT_GIFT_ITEM, static_cast<uint8_t>(i * 2), 1));
+  for (int i = 0; i < BAG_ENTRIES; ++i)
+    apply_event_gift(gift(EVENT_GIFT_ITEM, static_cast<uint8_t>(i * 2), 1));
   ASSERT_EQ(item_bag_count, BAG_ENTRIES);
   apply_event_gift(gift(EVENT_GIFT_ITEM, 1, 1));
   EXPECT_EQ(item_bag_count, BAG_ENTRIES);

@@ -1,11 +1,11 @@
 // The event table against the story's list of scenes: music, map, figures, sounds, palette and
 // the files named after the scene's number.
+#include "story/event/event_table.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-
-#include "story/event/event_table.h"
 
 namespace {
 

@@ -90,7 +90,9 @@ class SceneDataSet : public ::testing::Test {
     return maps_[name] = std::vector<CellAttributes>(std::begin(cell_attributes), std::end(cell_attributes));
   }
 
-  static bool palette_ok(const std::string& name) { return fs::file_size(data_file(name)) == 768 + 64 * 64 * 64; }
+  static bool palette_ok(const std::string& name) {
+    return fs::file_size(data_file(name)) == 768 + 64 * 64 * 64;
+  }
 
   fs::path previous_;
   std::map<std::string, std::vector<CellAttributes>> maps_;
@@ -114,7 +116,8 @@ TEST_F(SceneDataSet, EveryEventOfTheStoryHasItsFilesAndTheyDecode) {
     auto timeline = std::make_unique<EventTimeline>();
     ASSERT_EQ(decode_event_timeline(read_data_file(r.timeline_file), timeline.get()), nullptr);
     EXPECT_TRUE(palette_ok(r.palette_file)) << r.palette_file;
-    for (int w = 0; w < r.wave_count; ++w) EXPECT_TRUE(fs::exists(data_file(r.wave_file[w]))) << r.wave_file[w];
+    for (int w = 0; w < r.wave_count; ++w)
+      EXPECT_TRUE(fs::exists(data_file(r.wave_file[w]))) << r.wave_file[w];
     if (!figures.count(r.sprite_file)) figures[r.sprite_file] = sprite_frames(r.sprite_file, 430);
     const int frames = figures[r.sprite_file];
     ASSERT_GT(frames, 0) << r.sprite_file;
@@ -134,7 +137,8 @@ TEST_F(SceneDataSet, EveryEventOfTheStoryHasItsFilesAndTheyDecode) {
             << "actor " << a << " off the picture at step " << s;
         if (c.kind == EVENT_KIND_DIALOGUE) {
           speaks = true;
-          EXPECT_GT(dialogue_pages(r.dialogue_index_file, r.dialogue_text_file, c.arg), 0) << "message " << int(c.arg);
+          EXPECT_GT(dialogue_pages(r.dialogue_index_file, r.dialogue_text_file, c.arg), 0)
+              << "message " << int(c.arg);
           EXPECT_LT(highest_speaker(r.dialogue_index_file, r.dialogue_text_file, c.arg), portraits);
         } else if (c.kind != EVENT_KIND_GIFT && c.kind != EVENT_KIND_FADE_IN && event_mode_moves(c.mode)) {
           moves = true;
@@ -168,7 +172,9 @@ TEST_F(SceneDataSet, EveryTownOfTheStoryHasItsFilesAndCanBeLeft) {
     const TownState& state = initial_town_state[static_cast<size_t>(t)];
     SCOPED_TRACE("town " + std::to_string(t));
     const std::vector<CellAttributes>& cells = load_map(r.map_file);
-    const auto cell = [&](int x, int y) -> const CellAttributes& { return cells[static_cast<size_t>(y * MAP_CELLS + x)]; };
+    const auto cell = [&](int x, int y) -> const CellAttributes& {
+      return cells[static_cast<size_t>(y * MAP_CELLS + x)];
+    };
     EXPECT_EQ(cell(r.start_x, r.start_y).blocked, 0);
     EXPECT_EQ(cell(r.start_x, r.start_y).exit_code, 0);
 
@@ -182,12 +188,14 @@ TEST_F(SceneDataSet, EveryTownOfTheStoryHasItsFilesAndCanBeLeft) {
     }
     DoorRecord doors[TOWN_DOORS_MAX];
     ASSERT_EQ(decode_door_file(read_data_file(r.door_file), r.doors, doors), nullptr);
-    for (int i = 0; i < r.doors; ++i) EXPECT_EQ(cell(doors[i].target_x, doors[i].target_y).blocked, 0) << "door " << i;
+    for (int i = 0; i < r.doors; ++i)
+      EXPECT_EQ(cell(doors[i].target_x, doors[i].target_y).blocked, 0) << "door " << i;
 
     // The sprite files and what the town takes from each.
     const int needed[6] = {24, r.doors, 90, 104, 7 * (standing + 1), 56 * (r.walkers - 1)};
     for (int i = 0; i < r.sprite_file_count; ++i)
-      EXPECT_GE(sprite_frames(r.sprite_files[i].file, r.sprite_files[i].first_slot), needed[i]) << r.sprite_files[i].file;
+      EXPECT_GE(sprite_frames(r.sprite_files[i].file, r.sprite_files[i].first_slot), needed[i])
+          << r.sprite_files[i].file;
 
     // Conversations: everybody who talks, and the entry conversation.
     for (int n = 1; n < r.walkers; ++n) {
@@ -205,13 +213,26 @@ TEST_F(SceneDataSet, EveryTownOfTheStoryHasItsFilesAndCanBeLeft) {
       exit3 = exit3 || (c.exit_code == EXIT_TOWN_OTHER && c.blocked == 0);
     }
     switch (state.rule) {
-      case RULE_EXIT_CELL: EXPECT_TRUE(exit2); break;
-      case RULE_DOOR_AFTER_INN: EXPECT_GT(r.doors, BUILDING_EXIT_AFTER_INN); break;
-      case RULE_CELL_OR_DOOR: EXPECT_TRUE(exit2 && r.doors > BUILDING_EXIT_DOOR); break;
-      case RULE_OTHER_EXIT_CELL: EXPECT_TRUE(exit3); break;
-      case RULE_INN_STAY: EXPECT_GT(r.doors, BUILDING_INN); break;
-      case RULE_TALK_IN_ORDER: EXPECT_GE(r.walkers - 1, 4); break;
-      default: ADD_FAILURE() << "rule " << int(state.rule);
+      case RULE_EXIT_CELL:
+        EXPECT_TRUE(exit2);
+        break;
+      case RULE_DOOR_AFTER_INN:
+        EXPECT_GT(r.doors, BUILDING_EXIT_AFTER_INN);
+        break;
+      case RULE_CELL_OR_DOOR:
+        EXPECT_TRUE(exit2 && r.doors > BUILDING_EXIT_DOOR);
+        break;
+      case RULE_OTHER_EXIT_CELL:
+        EXPECT_TRUE(exit3);
+        break;
+      case RULE_INN_STAY:
+        EXPECT_GT(r.doors, BUILDING_INN);
+        break;
+      case RULE_TALK_IN_ORDER:
+        EXPECT_GE(r.walkers - 1, 4);
+        break;
+      default:
+        ADD_FAILURE() << "rule " << int(state.rule);
     }
   }
 }

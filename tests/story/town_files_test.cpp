@@ -1,12 +1,13 @@
 // The people and door files of the towns: their decoders over hand-made bytes and the loads
 // into the town's tables.
+#include "story/town/town_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "../../tools/databuild/scene_formats.h"
-#include "story/town/town_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,11 +30,11 @@ TEST(PeopleFile, EveryFieldLiesAtItsOffset) {
   People p = three_people();
   const std::vector<uint8_t> bytes = databuild::encode_people_file(p.routes);
   ASSERT_EQ(bytes.size(), 960u);
-  EXPECT_EQ(bytes[48 + 0], 1);       // person 2 stands
-  EXPECT_EQ(bytes[96 + 2], 70);      // person 3's start x
-  EXPECT_EQ(bytes[96 + 6], 2);       // its segment count
-  EXPECT_EQ(bytes[96 + 8 + 2], 6);   // its second direction
-  EXPECT_EQ(bytes[96 + 28 + 2], 24); // its second length
+  EXPECT_EQ(bytes[48 + 0], 1);        // person 2 stands
+  EXPECT_EQ(bytes[96 + 2], 70);       // person 3's start x
+  EXPECT_EQ(bytes[96 + 6], 2);        // its segment count
+  EXPECT_EQ(bytes[96 + 8 + 2], 6);    // its second direction
+  EXPECT_EQ(bytes[96 + 28 + 2], 24);  // its second length
 }
 
 TEST(PeopleFile, AGoodFileDecodes) {
@@ -62,7 +63,8 @@ TEST(PeopleFile, BadRoutesAreRefusedAndLeaveTheRecords) {
       {"half a cell on direction 2", [](People& p) { p.routes[2].lengths[0] = 18; }},
       {"a negative length", [](People& p) { p.routes[0].lengths[1] = -48; }},
       {"a route that does not come back", [](People& p) { p.routes[0].lengths[3] = 24; }},
-      {"a route off the grid", [](People& p) {
+      {"a route off the grid",
+       [](People& p) {
          p.routes[0] = {0, 1, 50, 2, {3, 7}, {48, 48}};  // x 1 -> -1 -> 1
        }},
   };

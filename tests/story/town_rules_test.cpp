@@ -1,10 +1,11 @@
 // How a party leaves a town, what each door does, the talk-in-order count and the ring menu's
 // places.
+#include "data/town_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "data/town_rules.h"
 #include "story/town/ring_menu_layout.h"
 
 namespace {
@@ -33,13 +34,14 @@ TEST(TownRules, DoorsActByKindRuleAndFlag) {
     A action;
   };
   const Case cases[] = {
-      {0, 1, 0, A::shop},    {1, 4, 0, A::shop},    {3, 6, 0, A::shop},      {2, 5, 1, A::inn},
-      {4, 1, 0, A::used_shop}, {5, 3, 0, A::leave}, {5, 1, 0, A::nothing},   {5, 2, 1, A::nothing},
-      {6, 2, 1, A::leave},   {6, 2, 0, A::nothing}, {6, 3, 1, A::nothing},   {7, 1, 0, A::nothing},
+      {0, 1, 0, A::shop},      {1, 4, 0, A::shop},    {3, 6, 0, A::shop},    {2, 5, 1, A::inn},
+      {4, 1, 0, A::used_shop}, {5, 3, 0, A::leave},   {5, 1, 0, A::nothing}, {5, 2, 1, A::nothing},
+      {6, 2, 1, A::leave},     {6, 2, 0, A::nothing}, {6, 3, 1, A::nothing}, {7, 1, 0, A::nothing},
       {-1, 1, 0, A::nothing},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(building_action(c.kind, c.rule, c.flag), c.action) << c.kind << " " << int(c.rule) << "/" << int(c.flag);
+    EXPECT_EQ(building_action(c.kind, c.rule, c.flag), c.action)
+        << c.kind << " " << int(c.rule) << "/" << int(c.flag);
 }
 
 TEST(TownRules, TalksCountOnlyInOrder) {
@@ -48,9 +50,8 @@ TEST(TownRules, TalksCountOnlyInOrder) {
     bool leaves;  // after the last talk
   };
   const Case cases[] = {
-      {{1, 2, 3, 4}, true},   {{1, 2, 1, 2, 3, 4}, false}, {{2, 1, 2, 3, 4}, true},
-      {{1, 2, 5, 3, 4}, false}, {{1, 3}, false},          {{1, 2, 5, 1, 2, 3, 4}, true},
-      {{4, 3, 2, 1}, false},
+      {{1, 2, 3, 4}, true}, {{1, 2, 1, 2, 3, 4}, false},   {{2, 1, 2, 3, 4}, true}, {{1, 2, 5, 3, 4}, false},
+      {{1, 3}, false},      {{1, 2, 5, 1, 2, 3, 4}, true}, {{4, 3, 2, 1}, false},
   };
   for (const Case& c : cases) {
     uint8_t marks[4] = {};
@@ -69,8 +70,9 @@ TEST(RingMenuLayout, IconsAreChosenByTheirBoxes) {
   struct Case {
     int x, y, icon;
   };
-  const Case cases[] = {{555, 46, 0}, {585, 76, 0}, {586, 76, -1}, {570, 77, -1}, {570, 85, 1}, {554, 130, -1},
-                        {570, 154, 2}, {570, 163, 3}, {570, 232, 4}, {570, 241, 5}, {585, 271, 5}, {570, 272, -1}};
+  const Case cases[] = {{555, 46, 0},  {585, 76, 0},   {586, 76, -1}, {570, 77, -1},
+                        {570, 85, 1},  {554, 130, -1}, {570, 154, 2}, {570, 163, 3},
+                        {570, 232, 4}, {570, 241, 5},  {585, 271, 5}, {570, 272, -1}};
   for (const Case& c : cases) EXPECT_EQ(ring_icon_at(c.x, c.y), c.icon) << c.x << "," << c.y;
   EXPECT_EQ(ring_icon_move(480, 38), 480 - 55);
   EXPECT_EQ(ring_icon_move(40, 38), 39);

@@ -1,6 +1,8 @@
 // The town records against the story's list of towns: names, party sizes, files, music, inn
 // prices, shop sets, entry conversations, starts, doors, people, sounds, conversation modes,
 // exit rules and the shops' stocks.
+#include "data/town_table.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "data/town_state.h"
-#include "data/town_table.h"
 
 namespace {
 
@@ -116,9 +117,9 @@ TEST(TownTable, EveryRecordMatchesTheListOfTowns) {
 
     // The six sprite files, their slots, and the fixed file of the record.
     ASSERT_EQ(r.sprite_file_count, 6);
-    const std::string files[6] = {"tdata\\face.spr", "tdata\\door" + m + ".spr", "tdata\\icon.spr",
-                                  "tdata\\draous.spr", std::string("tdata\\") + e.fixed,
-                                  "tdata\\people" + m + ".spr"};
+    const std::string files[6] = {
+        "tdata\\face.spr",   "tdata\\door" + m + ".spr",       "tdata\\icon.spr",
+        "tdata\\draous.spr", std::string("tdata\\") + e.fixed, "tdata\\people" + m + ".spr"};
     const int slots[6] = {20, 70, 80, 180, 290, 430};
     for (int i = 0; i < 6; ++i) {
       EXPECT_EQ(std::string(r.sprite_files[i].file), files[i]) << i;
@@ -133,9 +134,11 @@ TEST(TownTable, EveryRecordMatchesTheListOfTowns) {
       else
         std::snprintf(interior, sizeof interior, "tdata\\shop%02d%di.spr", e.shop, k);
       EXPECT_STREQ(r.building_pictures[2 * k], interior) << k;
-      EXPECT_EQ(std::string(r.building_pictures[2 * k + 1]), "tdata\\shop01" + std::to_string(k) + "f.spr") << k;
+      EXPECT_EQ(std::string(r.building_pictures[2 * k + 1]), "tdata\\shop01" + std::to_string(k) + "f.spr")
+          << k;
     }
-    const std::string house = e.record >= 8 && e.record <= 10 ? "house04" : (e.record == 18 ? "house11" : "house01");
+    const std::string house =
+        e.record >= 8 && e.record <= 10 ? "house04" : (e.record == 18 ? "house11" : "house01");
     EXPECT_EQ(std::string(r.building_pictures[10]), "tdata\\" + house + "i.spr");
     EXPECT_EQ(std::string(r.building_pictures[11]), "tdata\\" + house + "f.spr");
   }

@@ -28,8 +28,8 @@ struct Gift {
 };
 // The gifts of the story's scenes.
 constexpr Gift GIFTS[] = {
-    {2, EVENT_GIFT_ITEM, 0, 3},       {9, EVENT_GIFT_MONEY, 0, 500},    {19, EVENT_GIFT_EQUIPMENT, 22, 1},
-    {30, EVENT_GIFT_ITEM, 9, 2},      {40, EVENT_GIFT_MONEY, 0, 2000},  {45, EVENT_GIFT_EQUIPMENT, 66, 1},
+    {2, EVENT_GIFT_ITEM, 0, 3},  {9, EVENT_GIFT_MONEY, 0, 500},   {19, EVENT_GIFT_EQUIPMENT, 22, 1},
+    {30, EVENT_GIFT_ITEM, 9, 2}, {40, EVENT_GIFT_MONEY, 0, 2000}, {45, EVENT_GIFT_EQUIPMENT, 66, 1},
 };
 
 // The stranger each scene's heroes meet (the opening's elder speaks in its dialogue).
@@ -65,7 +65,8 @@ EventTimeline scene_timeline(int event) {
   EventTimeline t{};
   t.actor_count = 3;
   // Hero 0 leads with the camera, hero 1 one cell behind; the guest waits four cells ahead.
-  t.starts[0] = {static_cast<uint16_t>(centre.x), static_cast<uint16_t>(centre.y), databuild::event_figure_frame(0, 3)};
+  t.starts[0] = {static_cast<uint16_t>(centre.x), static_cast<uint16_t>(centre.y),
+                 databuild::event_figure_frame(0, 3)};
   t.starts[1] = {static_cast<uint16_t>(centre.x + 1), static_cast<uint16_t>(centre.y),
                  databuild::event_figure_frame(1, 3)};
   t.starts[2] = {static_cast<uint16_t>(centre.x - 4), static_cast<uint16_t>(centre.y),
@@ -75,7 +76,8 @@ EventTimeline scene_timeline(int event) {
   const auto idle = [](int cast, int d) { return command(cast, d, EVENT_MODE_ACTION, EVENT_KIND_NONE); };
   // They look about, then walk two cells up the screen's right, the camera with hero 0; the
   // guest fades in meanwhile.
-  steps.push_back({command(0, 3, EVENT_MODE_STAND), command(1, 3, EVENT_MODE_STAND), command(guest, 7, EVENT_MODE_STAND)});
+  steps.push_back({command(0, 3, EVENT_MODE_STAND), command(1, 3, EVENT_MODE_STAND),
+                   command(guest, 7, EVENT_MODE_STAND)});
   steps.push_back({command(0, 3, EVENT_MODE_WALK_FOLLOWED), command(1, 3, EVENT_MODE_WALK),
                    command(guest, 7, EVENT_MODE_ACTION, EVENT_KIND_APPEAR)});
   steps.push_back({command(0, 3, EVENT_MODE_WALK_FOLLOWED), command(1, 3, EVENT_MODE_WALK), idle(guest, 7)});
@@ -100,7 +102,8 @@ EventTimeline scene_timeline(int event) {
   // The heroes walk on up the screen's left; a last still step.
   steps.push_back({command(0, 1, EVENT_MODE_WALK_FOLLOWED), command(1, 1, EVENT_MODE_WALK), idle(guest, 7)});
   steps.push_back({command(0, 1, EVENT_MODE_WALK_FOLLOWED), command(1, 1, EVENT_MODE_WALK), idle(guest, 7)});
-  steps.push_back({command(0, 1, EVENT_MODE_STAND), command(1, 1, EVENT_MODE_STAND), command(guest, 7, EVENT_MODE_STAND)});
+  steps.push_back({command(0, 1, EVENT_MODE_STAND), command(1, 1, EVENT_MODE_STAND),
+                   command(guest, 7, EVENT_MODE_STAND)});
 
   t.step_count = static_cast<uint8_t>(steps.size());
   for (size_t s = 0; s < steps.size(); ++s)

@@ -1,12 +1,12 @@
 // Builds the complete synthetic data set of this edition into the folder given.
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <stdexcept>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "databuild/registry.h"
@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
       const auto start = std::chrono::steady_clock::now();
       writer(context);
       if (report_times)
-        std::fprintf(stderr, "%-20s %6.0f ms\n", name.c_str(),
-                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::fprintf(
+            stderr, "%-20s %6.0f ms\n", name.c_str(),
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "databuild: %s\n", e.what());

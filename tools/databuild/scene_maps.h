@@ -31,7 +31,8 @@ struct Cell {
 };
 
 // Offsets from a town's centre: the top cell of each building kind's block (0 .. 6).
-inline constexpr Cell BUILDING_OFFSETS[7] = {{-6, -6}, {-8, -2}, {-2, -8}, {2, -8}, {-8, 2}, {-3, 4}, {4, -3}};
+inline constexpr Cell BUILDING_OFFSETS[7] = {{-6, -6}, {-8, -2}, {-2, -8}, {2, -8},
+                                             {-8, 2},  {-3, 4},  {4, -3}};
 inline constexpr int BUILDING_CELLS = 3;
 // The door's target: the cell straight below the block's front corner on screen.
 inline constexpr Cell DOOR_TARGET_OFFSET = {3, 3};
@@ -57,7 +58,7 @@ inline const char* building_label(int kind) {
   return kind >= 0 && kind < 7 ? labels[kind] : "?";
 }
 inline uint8_t building_colour(int kind) {
-  static const uint8_t ramps[7] = {colours::GREEN, colours::RED, colours::BLUE, colours::ORANGE,
+  static const uint8_t ramps[7] = {colours::GREEN,  colours::RED,  colours::BLUE, colours::ORANGE,
                                    colours::VIOLET, colours::GREY, colours::BROWN};
   return ramps[kind % 7];
 }
@@ -122,10 +123,12 @@ inline Picture building_picture(int kind, bool lit) {
   const uint8_t ramp = building_colour(kind);
   Picture p(DOOR_PICTURE_WIDTH, DOOR_PICTURE_HEIGHT, static_cast<uint8_t>(ramp + (lit ? 11 : 6)));
   p.fill_rect(0, 0, DOOR_PICTURE_WIDTH, 24, static_cast<uint8_t>(colours::BROWN + (lit ? 12 : 5)));
-  p.frame_rect(0, 0, DOOR_PICTURE_WIDTH, DOOR_PICTURE_HEIGHT, lit ? colours::WHITE : colours::GREY + 4, lit ? 3 : 1);
+  p.frame_rect(0, 0, DOOR_PICTURE_WIDTH, DOOR_PICTURE_HEIGHT, lit ? colours::WHITE : colours::GREY + 4,
+               lit ? 3 : 1);
   p.fill_rect(42, 56, 28, 40, static_cast<uint8_t>(colours::BROWN + (lit ? 14 : 3)));
-  p.draw_text_centred(0, 28, DOOR_PICTURE_WIDTH, 20, building_label(kind), lit ? colours::BLACK : colours::WHITE);
-  if (lit) p.draw_text_centred(0, 4, DOOR_PICTURE_WIDTH, 16, "ENTER", colours::BLACK);
+  p.draw_text_centred(0, 28, DOOR_PICTURE_WIDTH, 20, building_label(kind),
+                      lit ? colours::GREY : colours::WHITE);
+  if (lit) p.draw_text_centred(0, 4, DOOR_PICTURE_WIDTH, 16, "ENTER", colours::GREY);
   return p;
 }
 
@@ -134,11 +137,13 @@ inline void paint_ground(MapLayout& map, uint8_t ramp, uint8_t background) {
   for (int y = 0; y < MAP_CELLS; ++y)
     for (int x = 0; x < MAP_CELLS; ++x)
       if (map.on_picture(x, y))
-        map.paint_cell(x, y, static_cast<uint8_t>(ramp + ((x + y) % 2 ? 5 : 6)), static_cast<uint8_t>(ramp + 3));
+        map.paint_cell(x, y, static_cast<uint8_t>(ramp + ((x + y) % 2 ? 5 : 6)),
+                       static_cast<uint8_t>(ramp + 3));
 }
 
 inline void require_on_picture(const MapLayout& map, Cell c, const char* what) {
-  if (!map.on_picture(c.x, c.y)) throw std::runtime_error(std::string("a town's ") + what + " lies off the picture");
+  if (!map.on_picture(c.x, c.y))
+    throw std::runtime_error(std::string("a town's ") + what + " lies off the picture");
 }
 
 inline void paint_exit_pad(MapLayout& map, Cell from, int16_t exit_code) {
@@ -147,11 +152,12 @@ inline void paint_exit_pad(MapLayout& map, Cell from, int16_t exit_code) {
       const Cell c{from.x + dx, from.y + dy};
       require_on_picture(map, c, "exit");
       map.set_exit(c.x, c.y, exit_code);
-      map.paint_cell(c.x, c.y, exit_code == EXIT_TOWN ? colours::GOLD + 10 : colours::CYAN + 10, colours::WHITE);
+      map.paint_cell(c.x, c.y, exit_code == EXIT_TOWN ? colours::GOLD + 10 : colours::CYAN + 10,
+                     colours::WHITE);
     }
   const CellPosition a = map.anchor(from.x, from.y);
   Picture label(48, 16, 0);
-  label.draw_text_centred(0, 0, 48, 16, exit_code == EXIT_TOWN ? "EXIT" : "EXIT2", colours::BLACK);
+  label.draw_text_centred(0, 0, 48, 16, exit_code == EXIT_TOWN ? "EXIT" : "EXIT2", colours::GREY);
   stamp(map, label, a.x, a.y + 16);
 }
 
@@ -162,9 +168,12 @@ inline void town_doors(const MapLayout& map, const TownPlan& plan, DoorRecord (&
     const Cell top = offset(plan.centre, BUILDING_OFFSETS[kind]);
     const Cell box = building_box(map, top);
     const Cell target = offset(top, DOOR_TARGET_OFFSET);
-    out[kind] = {static_cast<int16_t>(box.x + DOOR_PICTURE_DX), static_cast<int16_t>(box.y + DOOR_PICTURE_DY),
-                 static_cast<int16_t>(target.x), static_cast<int16_t>(target.y),
-                 static_cast<int16_t>(TOWN_DOOR_SLOT - DOOR_PICTURE_SLOT_OFFSET + kind), static_cast<int16_t>(kind)};
+    out[kind] = {static_cast<int16_t>(box.x + DOOR_PICTURE_DX),
+                 static_cast<int16_t>(box.y + DOOR_PICTURE_DY),
+                 static_cast<int16_t>(target.x),
+                 static_cast<int16_t>(target.y),
+                 static_cast<int16_t>(TOWN_DOOR_SLOT - DOOR_PICTURE_SLOT_OFFSET + kind),
+                 static_cast<int16_t>(kind)};
   }
 }
 
@@ -197,7 +206,8 @@ inline MapLayout make_town_map(const TownPlan& plan) {
     for (int dx = -13; dx <= 13; ++dx) {
       const Cell c{plan.centre.x + dx, plan.centre.y + dy};
       if (c.x >= 0 && c.y >= 0 && c.x < MAP_CELLS && c.y < MAP_CELLS && map.on_picture(c.x, c.y))
-        map.paint_cell(c.x, c.y, static_cast<uint8_t>(colours::GREY + ((c.x + c.y) % 2 ? 9 : 10)), colours::GREY + 7);
+        map.paint_cell(c.x, c.y, static_cast<uint8_t>(colours::GREY + ((c.x + c.y) % 2 ? 9 : 10)),
+                       colours::GREY + 7);
     }
   // Every figure is drawn against mask 1, which stays clear, unless a building hides it.
   for (int y = 0; y < MAP_CELLS; ++y)
@@ -237,7 +247,7 @@ inline MapLayout make_town_map(const TownPlan& plan) {
   {
     Picture title(text_width(plan.name, 3) + 8, 52, 0);
     title.draw_text_scaled(4, 2, plan.name, colours::WHITE, 3);
-    const CellPosition a = map.anchor(plan.centre.x - 11, plan.centre.y - 11);
+    const CellPosition a = map.anchor(plan.centre.x - 8, plan.centre.y - 8);
     stamp(map, title, a.x - title.width / 2 + 24, a.y);
   }
   // Nothing the leader must reach may be blocked.
@@ -302,7 +312,8 @@ inline MapLayout make_event_map(const EventTheme& theme) {
       const int r2 = dx * dx + dy * dy;
       if (map.on_picture(x, y) && r2 > 100 && (x * 7 + y * 13) % 17 == 0) {
         map.set_blocked(x, y);
-        map.paint_cell(x, y, static_cast<uint8_t>(theme.feature + 6), static_cast<uint8_t>(theme.feature + 2));
+        map.paint_cell(x, y, static_cast<uint8_t>(theme.feature + 6),
+                       static_cast<uint8_t>(theme.feature + 2));
       }
     }
   for (int dy = -2; dy <= 2; ++dy)

@@ -9,8 +9,8 @@
 
 #include "data/character_table.h"
 #include "data/johab.h"
-#include "picture_formats.h"
 #include "edition.h"
+#include "picture_formats.h"
 
 namespace databuild {
 
@@ -39,18 +39,26 @@ struct CastMember {
 
 inline const CastMember& cast_member(int id) {
   static const CastMember others[CAST_SIZE - HERO_ROWS] = {
-      {"Villager", "마을 사람", colours::PALE_GREEN}, {"Guard", "경비병", colours::GREY},
-      {"Elder", "촌장", colours::BROWN},              {"King", "국왕", colours::GOLD},
-      {"Priest", "사제", colours::PALE_BLUE},         {"Merchant", "상인", colours::ORANGE},
-      {"Soldier", "병사", colours::DARK_RED},         {"Stranger", "나그네", colours::VIOLET},
-      {"Sage", "현자", colours::CYAN},                {"Captain", "대장", colours::BLUE},
-      {"Knight", "기사", colours::TEAL},              {"Witch", "마녀", colours::VIOLET},
-      {"Child", "아이", colours::YELLOW},             {"Dark Lord", "마왕", colours::RED},
+      {"Villager", "마을 사람", colours::PALE_GREEN},
+      {"Guard", "경비병", colours::GREY},
+      {"Elder", "촌장", colours::BROWN},
+      {"King", "국왕", colours::GOLD},
+      {"Priest", "사제", colours::PALE_BLUE},
+      {"Merchant", "상인", colours::ORANGE},
+      {"Soldier", "병사", colours::DARK_RED},
+      {"Stranger", "나그네", colours::VIOLET},
+      {"Sage", "현자", colours::CYAN},
+      {"Captain", "대장", colours::BLUE},
+      {"Knight", "기사", colours::TEAL},
+      {"Witch", "마녀", colours::VIOLET},
+      {"Child", "아이", colours::YELLOW},
+      {"Dark Lord", "마왕", colours::RED},
   };
   static const CastMember heroes[HERO_ROWS] = {
-      {"", "", colours::BLUE},  {"", "", colours::RED},   {"", "", colours::GREEN}, {"", "", colours::GOLD},
-      {"", "", colours::CYAN},  {"", "", colours::VIOLET}, {"", "", colours::ORANGE}, {"", "", colours::TEAL},
-      {"", "", colours::SKIN},  {"", "", colours::PALE_BLUE},
+      {"", "", colours::BLUE},      {"", "", colours::RED},  {"", "", colours::GREEN},
+      {"", "", colours::GOLD},      {"", "", colours::CYAN}, {"", "", colours::VIOLET},
+      {"", "", colours::ORANGE},    {"", "", colours::TEAL}, {"", "", colours::SKIN},
+      {"", "", colours::PALE_BLUE},
   };
   if (id >= 0 && id < HERO_ROWS) return heroes[id];
   return others[(id < HERO_ROWS ? 0 : id - HERO_ROWS) % (CAST_SIZE - HERO_ROWS)];

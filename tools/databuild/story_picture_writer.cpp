@@ -59,8 +59,8 @@ Picture tile_pick_mask() {
 // icon's place, 31 x 31) with its letter and a mark that goes round.
 Picture ring_icon(int k, int f) {
   static const char* letters[RING_ICONS] = {"I", "E", "L", "S", "O", "Q"};
-  static const uint8_t ramps[RING_ICONS] = {colours::GREEN, colours::RED, colours::BLUE,
-                                           colours::GOLD, colours::CYAN, colours::DARK_RED};
+  static const uint8_t ramps[RING_ICONS] = {colours::GREEN, colours::RED,  colours::BLUE,
+                                            colours::GOLD,  colours::CYAN, colours::DARK_RED};
   Picture p(40, 40, 0);
   p.fill_ellipse(3, 7, 33, 33, 3);
   p.fill_ellipse(4, 8, 31, 31, shade(ramps[k], 8 + (f % 3)));
@@ -76,7 +76,8 @@ std::vector<Picture> leader_frames() {
   const uint8_t ramp = databuild::cast_member(0).colour;
   std::vector<Picture> frames;
   for (int d = 1; d <= 8; ++d)
-    for (int phase = 0; phase < 6; ++phase) frames.push_back(databuild::figure_picture(ramp, 'A', d, phase + 1));
+    for (int phase = 0; phase < 6; ++phase)
+      frames.push_back(databuild::figure_picture(ramp, 'A', d, phase + 1));
   for (int f = 1; f <= 8; ++f)
     for (int i = 0; i < 7; ++i) {
       Picture p = databuild::figure_picture(ramp, 'A', f, 0);
@@ -95,7 +96,8 @@ std::vector<Picture> people_frames(int people) {
     const char letter = static_cast<char>('0' + n);
     for (int d = 1; d <= 8; ++d) {
       frames.push_back(databuild::figure_picture(ramp, letter, d, 0));
-      for (int phase = 1; phase <= 6; ++phase) frames.push_back(databuild::figure_picture(ramp, letter, d, phase));
+      for (int phase = 1; phase <= 6; ++phase)
+        frames.push_back(databuild::figure_picture(ramp, letter, d, phase));
     }
   }
   return frames;
@@ -129,7 +131,8 @@ databuild::Palette6 tinted_palette(int dr, int dg, int db) {
   databuild::Palette6 p = databuild::standard_palette();
   for (int i = 4; i < 256; ++i) {
     const int add[3] = {dr, dg, db};
-    for (int c = 0; c < 3; ++c) p[static_cast<size_t>(i)][c] = static_cast<uint8_t>(std::clamp(p[i][c] + add[c], 0, 63));
+    for (int c = 0; c < 3; ++c)
+      p[static_cast<size_t>(i)][c] = static_cast<uint8_t>(std::clamp(p[i][c] + add[c], 0, 63));
   }
   return p;
 }
@@ -140,7 +143,8 @@ DATASET_WRITER(story_pictures) {
   using databuild::write_file;
   // The colour cubes take a while: they are made beside the pictures.
   const auto palette_file = [](int dr, int dg, int db) {
-    return std::async(std::launch::async, [=] { return databuild::encode_palette_file(tinted_palette(dr, dg, db)); });
+    return std::async(std::launch::async,
+                      [=] { return databuild::encode_palette_file(tinted_palette(dr, dg, db)); });
   };
   auto standard = palette_file(0, 0, 0), tower = palette_file(-4, -2, 6), oldsin = palette_file(6, -3, 2),
        dungeon = palette_file(-6, -6, -4);

@@ -95,8 +95,10 @@ DATASET_WRITER(towns) {
     databuild::town_people(plan, people);
     char number[3];
     std::snprintf(number, sizeof number, "%02d", plan.number);
-    databuild::write_file(context, std::string("tdata/tmap") + number + ".pth", databuild::encode_people_file(people));
-    databuild::write_file(context, std::string("tdata/tmap") + number + ".dor", databuild::encode_door_file(doors));
+    databuild::write_file(context, std::string("tdata/tmap") + number + ".pth",
+                          databuild::encode_people_file(people));
+    databuild::write_file(context, std::string("tdata/tmap") + number + ".dor",
+                          databuild::encode_door_file(doors));
   }
   // Conversations, once per file pair.
   std::set<std::string> written;
@@ -104,7 +106,8 @@ DATASET_WRITER(towns) {
     const TownRecord& r = town_table[t];
     if (!written.insert(r.dialogue_index_file).second) continue;
     const bool in_turn = initial_town_state[static_cast<size_t>(t)].rule == 6;
-    const databuild::DialogueFiles files = databuild::encode_dialogue_files(town_conversations(r.name, in_turn));
+    const databuild::DialogueFiles files =
+        databuild::encode_dialogue_files(town_conversations(r.name, in_turn));
     databuild::write_file(context, data_path(r.dialogue_index_file), files.index);
     databuild::write_file(context, data_path(r.dialogue_text_file), files.lines);
   }

@@ -23,9 +23,9 @@ bool cell_fits_scene(int x, int y) {
 }
 
 bool read_command(platform::ByteCursor& cursor, EventCommand* out) {
-  return cursor.read_u16(&out->direction) && cursor.read_u16(&out->base_frame) && cursor.read_u8(&out->kind) &&
-         cursor.read_u8(&out->arg) && cursor.read_u8(&out->id) && cursor.read_u32(&out->amount) &&
-         cursor.read_u8(&out->mode);
+  return cursor.read_u16(&out->direction) && cursor.read_u16(&out->base_frame) &&
+         cursor.read_u8(&out->kind) && cursor.read_u8(&out->arg) && cursor.read_u8(&out->id) &&
+         cursor.read_u32(&out->amount) && cursor.read_u8(&out->mode);
 }
 
 // Kinds 1, 2 and 7 act whatever the mode, so they never move their figure.
@@ -72,7 +72,8 @@ EventFileError decode_event_timeline(std::span<const uint8_t> bytes, EventTimeli
   EventTimeline& t = *owned;
   bool read = cursor.read_u8(&t.actor_count);
   for (EventActorStart& start : t.starts)
-    read = read && cursor.read_u16(&start.tile_x) && cursor.read_u16(&start.tile_y) && cursor.read_u16(&start.frame);
+    read = read && cursor.read_u16(&start.tile_x) && cursor.read_u16(&start.tile_y) &&
+           cursor.read_u16(&start.frame);
   read = read && cursor.read_u8(&t.step_count);
   for (auto& row : t.commands)
     for (EventCommand& command : row) read = read && read_command(cursor, &command);
@@ -133,20 +134,15 @@ int camera_walk_direction(int dx, int dy) {
 }
 
 bool step_event_camera(int direction, int right_limit, int bottom_limit, int16_t* x, int16_t* y) {
-  const bool left_ok = *x > 0, right_ok = *x < right_limit, up_ok = *y > 0, down_ok = *y < bottom_limit;
+  const bool left_ok = *x > 0, right_ok = *x<right_limit, up_ok = *y> 0, down_ok = *y < bottom_limit;
   struct Rule {
     int dx, dy;
     bool ok;
   };
-  const Rule rules[9] = {{0, 0, false},
-                         {-24, -12, left_ok && up_ok},
-                         {0, -24, up_ok},
-                         {24, -12, right_ok && up_ok},
-                         {48, 0, right_ok},
-                         {24, 12, right_ok && down_ok},
-                         {0, 24, down_ok},
-                         {-24, 12, left_ok && down_ok},
-                         {-48, 0, left_ok}};
+  const Rule rules[9] = {
+      {0, 0, false},     {-24, -12, left_ok && up_ok},  {0, -24, up_ok},  {24, -12, right_ok && up_ok},
+      {48, 0, right_ok}, {24, 12, right_ok && down_ok}, {0, 24, down_ok}, {-24, 12, left_ok && down_ok},
+      {-48, 0, left_ok}};
   if (direction < 1 || direction > 8 || !rules[direction].ok) return false;
   *x = static_cast<int16_t>(*x + rules[direction].dx);
   *y = static_cast<int16_t>(*y + rules[direction].dy);

@@ -121,7 +121,9 @@ extern const PixelStep event_run_step[9];
 PixelStep event_frame_motion(int mode, int direction);
 
 // True for the modes that move a figure (1 .. 4).
-constexpr bool event_mode_moves(int mode) { return mode >= EVENT_MODE_WALK && mode <= EVENT_MODE_RUN_FOLLOWED; }
+constexpr bool event_mode_moves(int mode) {
+  return mode >= EVENT_MODE_WALK && mode <= EVENT_MODE_RUN_FOLLOWED;
+}
 // The frame of its step on which a moving figure's cell changes: 11 walking, 5 running, -1 else.
 int event_cell_change_frame(int mode);
 

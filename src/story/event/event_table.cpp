@@ -3,7 +3,8 @@
 // The wave fields past a scene's count are never read; they hold what the table always held.
 #define EV_FILES(n) "edata\\event" #n ".evt"
 #define EV_DIALOGUE(n) "edata\\event" #n ".hed", "edata\\event" #n ".dat"
-#define NO_WAVES 0, {"edata\\ewave00.wav", "edata\\ewave01.wav", "..", "..", ".."}
+#define NO_WAVES \
+  0, { "edata\\ewave00.wav", "edata\\ewave01.wav", "..", "..", ".." }
 
 // clang-format off
 const EventRecord event_table[EVENT_COUNT] = {

@@ -18,7 +18,7 @@ struct RingIconBox {
   int16_t left, top, right, bottom;  // inclusive
 };
 inline constexpr RingIconBox ring_icon_boxes[RING_ICONS] = {
-    {555, 46, 585, 76}, {555, 85, 585, 115}, {555, 124, 585, 154},
+    {555, 46, 585, 76},   {555, 85, 585, 115},  {555, 124, 585, 154},
     {555, 163, 585, 193}, {555, 202, 585, 232}, {555, 241, 585, 271},
 };
 

@@ -17,8 +17,8 @@ namespace {
 bool on_grid(int x, int y) { return x >= 0 && x < MAP_CELLS && y >= 0 && y < MAP_CELLS; }
 
 bool read_route(ByteCursor& cursor, WalkerRoute* out) {
-  bool ok = cursor.read_i16(&out->standing) && cursor.read_i16(&out->start_x) && cursor.read_i16(&out->start_y) &&
-            cursor.read_i16(&out->segment_count);
+  bool ok = cursor.read_i16(&out->standing) && cursor.read_i16(&out->start_x) &&
+            cursor.read_i16(&out->start_y) && cursor.read_i16(&out->segment_count);
   for (int16_t& d : out->directions) ok = ok && cursor.read_i16(&d);
   for (int16_t& n : out->lengths) ok = ok && cursor.read_i16(&n);
   return ok;
@@ -27,13 +27,15 @@ bool read_route(ByteCursor& cursor, WalkerRoute* out) {
 TownFileError check_route(const WalkerRoute& route) {
   if (!on_grid(route.start_x, route.start_y)) return "a person starts off the grid";
   if (route.standing != 0) return nullptr;
-  if (route.segment_count < 0 || route.segment_count > ROUTE_SEGMENTS_MAX) return "a route of more than ten segments";
+  if (route.segment_count < 0 || route.segment_count > ROUTE_SEGMENTS_MAX)
+    return "a route of more than ten segments";
   int x = route.start_x, y = route.start_y;
   for (int i = 0; i < route.segment_count; ++i) {
     const int d = route.directions[i];
     if (d < 1 || d > 8) return "a route segment without a direction";
     const int length = route.lengths[i];
-    if (length < 0 || length % PERSON_CELL_FRAMES[d] != 0) return "a route segment that ends between two cells";
+    if (length < 0 || length % PERSON_CELL_FRAMES[d] != 0)
+      return "a route segment that ends between two cells";
     const CellStep step = direction_step(d);
     for (int cell = 0; cell < length / PERSON_CELL_FRAMES[d]; ++cell) {
       x += step.dx;
@@ -54,7 +56,8 @@ void reset_town_file_state() {
   door_count = 0;
 }
 
-TownFileError decode_people_file(std::span<const uint8_t> bytes, int people, WalkerRoute (&out)[TOWN_PEOPLE_MAX]) {
+TownFileError decode_people_file(std::span<const uint8_t> bytes, int people,
+                                 WalkerRoute (&out)[TOWN_PEOPLE_MAX]) {
   if (bytes.size() < PEOPLE_FILE_BYTES) return "the people file is shorter than 960 bytes";
   if (people < 0 || people >= TOWN_PEOPLE_MAX) return "more people than a town holds";
   ByteCursor cursor(bytes);
@@ -95,8 +98,9 @@ bool walker_stands(const WalkerRoute& route) { return route.standing != 0 || rou
 
 void set_door(int x, int y, int target_x, int target_y, int image_slot, int building_kind) {
   if (building_kind < 0 || building_kind >= TOWN_DOORS_MAX) return;
-  door_table[building_kind] = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(target_x),
-                               static_cast<int16_t>(target_y), static_cast<int16_t>(image_slot)};
+  door_table[building_kind] = {static_cast<int16_t>(x), static_cast<int16_t>(y),
+                               static_cast<int16_t>(target_x), static_cast<int16_t>(target_y),
+                               static_cast<int16_t>(image_slot)};
 }
 
 bool load_people_file(const char* name, int people) {

@@ -26,7 +26,7 @@ inline constexpr int TOWN_DOORS_MAX = 10;
 inline constexpr size_t WALKER_ROUTE_BYTES = 48;
 inline constexpr size_t DOOR_RECORD_BYTES = 12;
 inline constexpr size_t PEOPLE_FILE_BYTES = TOWN_PEOPLE_MAX * WALKER_ROUTE_BYTES;  // 960
-inline constexpr size_t DOOR_FILE_BYTES = TOWN_DOORS_MAX * DOOR_RECORD_BYTES;       // 120
+inline constexpr size_t DOOR_FILE_BYTES = TOWN_DOORS_MAX * DOOR_RECORD_BYTES;      // 120
 // Frames a person takes for one cell on each direction (index 0 unused).
 inline constexpr int PERSON_CELL_FRAMES[9] = {0, 24, 12, 24, 24, 24, 12, 24, 24};
 // Door pictures are loaded from image slot 70; a door's slot is its picture + 30.
@@ -85,7 +85,8 @@ using TownFileError = const char*;
 // of whole cells (0 or more, multiples of the direction's cell frames), every cell of the route
 // on the grid and a route that comes back to its start (it is walked over and over). `out` is
 // written only on success.
-TownFileError decode_people_file(std::span<const uint8_t> bytes, int people, WalkerRoute (&out)[TOWN_PEOPLE_MAX]);
+TownFileError decode_people_file(std::span<const uint8_t> bytes, int people,
+                                 WalkerRoute (&out)[TOWN_PEOPLE_MAX]);
 // Parses a door file (at least 120 bytes), checking its first `doors` records (at most 10):
 // building kinds 0 .. doors - 1 each once, pictures whose slot (picture + 30) lies in 0 .. 2999
 // and target cells on the grid. `out` is written only on success.
