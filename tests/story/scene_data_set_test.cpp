@@ -24,6 +24,7 @@
 #include "story/event/event_files.h"
 #include "story/event/event_table.h"
 #include "story/scenario.h"
+#include "story/shops/shop_state.h"
 #include "story/town/town_files.h"
 #include "support/data_set.h"
 

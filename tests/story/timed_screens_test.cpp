@@ -128,6 +128,7 @@ std::vector<std::pair<size_t, uint8_t>> quit_box_pixels() {
 TEST_F(TimedScreens, AQuitBoxOpenedDuringAFadeShowsOnTheFadedInPicture) {
   if constexpr (kKoreanEdition) GTEST_SKIP() << "the Korean edition's Alt+F4 ends the program at once";
   exit_key_mode = 1;
+  exit_confirm_hook = run_exit_confirm_dialog;  // as the program entry sets it
   // Alt+F4 arrives while the first picture fades out; the box is left with its second button.
   on_picture = [](const char* file, int picture) {
     if (std::string(file) != "talvstep.spr" || picture != 1) return;
@@ -154,6 +155,7 @@ TEST_F(TimedScreens, AQuitBoxOpenedDuringAFadeShowsOnTheFadedInPicture) {
     EXPECT_TRUE(lit) << "a frame of the box under a black palette, present " << frame.present_index;
   }
   platform::display_keep_frames(false);
+  exit_confirm_hook = nullptr;
   EXPECT_GT(box_frames, 30);
   EXPECT_EQ(exit_key_mode, 1);
 }

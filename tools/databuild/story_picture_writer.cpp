@@ -1,7 +1,8 @@
 // The pictures and palettes of the event scenes and towns: portraits ("face.spr" for the
 // scenes, "tdata\face.spr" for the towns), the dialogue window, the gift message box, the cell
 // pick mask, the ring menu's icons, the leader, the standing and walking people, the door
-// pictures, the scenes' figures, and the palettes the scenes and towns name. Every sprite file
+// pictures, the scenes' figures, and the palettes the scenes and towns name (but "inside.pal",
+// which shop_writer.cpp writes with the shops). Every sprite file
 // here is read by the short-form loader (load_rle_image_file).
 #include <algorithm>
 #include <future>
@@ -188,7 +189,6 @@ DATASET_WRITER(story_pictures) {
 
   const std::vector<uint8_t> standard_file = standard.get();
   write_file(context, "town.pal", standard_file);
-  write_file(context, "inside.pal", standard_file);
   write_file(context, "tower.pal", tower.get());
   write_file(context, "oldsin.col", oldsin.get());
   write_file(context, "dun1.pal", dungeon.get());

@@ -153,10 +153,11 @@ int apply_event_gift(const EventCommand& command) {
   const auto pieces = static_cast<uint8_t>(command.amount & 0xFF);
   switch (command.arg) {
     case EVENT_GIFT_EQUIPMENT:
-      add_to_bag(equipment_bag, equipment_bag_count, command.id, pieces);
+      // A bag with no room for it drops the gift; the message still shows.
+      (void)add_to_bag(equipment_bag, equipment_bag_count, command.id, pieces);
       return EVENT_GIFT_EQUIPMENT;
     case EVENT_GIFT_ITEM:
-      add_to_bag(item_bag, item_bag_count, command.id, pieces);
+      (void)add_to_bag(item_bag, item_bag_count, command.id, pieces);
       return EVENT_GIFT_ITEM;
     case EVENT_GIFT_MONEY:
       money += command.amount;

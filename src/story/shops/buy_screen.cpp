@@ -37,7 +37,8 @@ void buy_selected_good() {
   Bag& bag = bag_of_building();
   uint8_t& count = bag_count_of_building();
   // A bag of 30 entries refuses even a good it already holds; the refusal is the money line.
-  if (money < price || count >= BAG_ENTRIES || entry_is_full(bag, id) || !add_to_bag(bag, count, id, 1)) {
+  if (money < price || count >= BAG_ENTRIES || entry_is_full(bag, id) ||
+      bag_refused(add_to_bag(bag, count, id, 1))) {
     shop_message = 1;
     return;
   }

@@ -40,7 +40,7 @@ void sell_selected_good() {
   Bag& bag = bag_in_use();
   money += sell_price_of(bag[entry].id);
   // The next good in line would slide under the selection: a sold-out entry leaves none.
-  if (take_one_from_bag(bag, bag_count_in_use(), entry)) shop_selected_place = 0;
+  if (take_one_from_bag(bag, bag_count_in_use(), entry) == BagResult::ENTRY_REMOVED) shop_selected_place = 0;
   if (sell_bag_count() == 0) {
     shop_message = 1;
     shop_selected_place = 0;

@@ -32,12 +32,8 @@ inline constexpr int PERSON_CELL_FRAMES[9] = {0, 24, 12, 24, 24, 24, 12, 24, 24}
 // Door pictures are loaded from image slot 70; a door's slot is its picture + 30.
 inline constexpr int DOOR_PICTURE_SLOT_OFFSET = 30;
 
-// Building kinds of the doors.
-inline constexpr int16_t BUILDING_ITEM_SHOP = 0;
-inline constexpr int16_t BUILDING_WEAPON_SHOP = 1;
-inline constexpr int16_t BUILDING_INN = 2;
-inline constexpr int16_t BUILDING_BAR = 3;
-inline constexpr int16_t BUILDING_USED_SHOP = 4;
+// Building kinds of the doors: 0 .. 4 the shops' (BuildingKind, story/shops/shop_state.h), then
+// the two doors that may leave the town.
 inline constexpr int16_t BUILDING_EXIT_DOOR = 5;       // leaves under rule 3
 inline constexpr int16_t BUILDING_EXIT_AFTER_INN = 6;  // leaves under rule 2 once flag is 1
 

@@ -12,6 +12,7 @@
 #include "engine/palette.h"
 #include "story/dialogue_pages.h"
 #include "story/menu_state.h"
+#include "story/windows/effect_line.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "engine/image_slots.h"
 #include "engine/palette.h"
 #include "story/menu_state.h"
+#include "story/windows/effect_line.h"
 
 namespace {
 

@@ -76,7 +76,7 @@ std::string format_name(const char* f, const char* name) {
 void fill_bag(Bag& bag, uint8_t& count, std::initializer_list<BagEntry> entries) {
   bag.fill(EMPTY_BAG_ENTRY);
   count = 0;
-  for (const BagEntry& e : entries) ASSERT_TRUE(add_to_bag(bag, count, e.id, e.count));
+  for (const BagEntry& e : entries) ASSERT_EQ(add_to_bag(bag, count, e.id, e.count), BagResult::ADDED);
 }
 
 class ShopScreens : public test::GameDisplayTest {
@@ -362,7 +362,8 @@ TEST_F(ShopScreens, RefusalsChangeNothing) {
     enter(BUILDING_ITEM_SHOP);
     fill_bag(item_bag, item_bag_count, {{0, c.powder_count}, {1, 3}});
     if (c.full_bag)
-      for (uint8_t id = 2; item_bag_count < BAG_ENTRIES; ++id) add_to_bag(item_bag, item_bag_count, id, 1);
+      for (uint8_t id = 2; item_bag_count < BAG_ENTRIES; ++id)
+        (void)add_to_bag(item_bag, item_bag_count, id, 1);
     const Bag before = item_bag;
     const uint8_t count_before = item_bag_count;
     money = c.money;
