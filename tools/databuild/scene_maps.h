@@ -243,11 +243,11 @@ inline MapLayout make_town_map(const TownPlan& plan) {
     const Cell target = offset(top, DOOR_TARGET_OFFSET);
     map.paint_cell(target.x, target.y, colours::GOLD + 6, colours::WHITE);
   }
-  // The town's name, up in the square.
+  // The town's name, down at the left of the square.
   {
     Picture title(text_width(plan.name, 3) + 8, 52, 0);
     title.draw_text_scaled(4, 2, plan.name, colours::WHITE, 3);
-    const CellPosition a = map.anchor(plan.centre.x - 8, plan.centre.y - 8);
+    const CellPosition a = map.anchor(plan.centre.x + 8, plan.centre.y + 2);
     stamp(map, title, a.x - title.width / 2 + 24, a.y);
   }
   // Nothing the leader must reach may be blocked.
