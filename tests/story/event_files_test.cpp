@@ -9,6 +9,9 @@
 
 #include "../../tools/databuild/scene_formats.h"
 #include "data/bags.h"
+#include "data/items.h"
+#include "data/johab.h"
+#include "edition.h"
 #include "engine/map_geometry.h"
 #include "story/event/event_script.h"
 #include "support/temp_dir.h"
@@ -263,6 +266,24 @@ TEST_F(EventGifts, AFullBagDropsANewId) {
   EXPECT_FALSE(bag_holds(item_bag, 1));
   apply_event_gift(gift(EVENT_GIFT_ITEM, 4, 1));  // an id it holds still adds up
   EXPECT_EQ(item_bag[2].count, 2);
+}
+
+TEST_F(EventGifts, TheMessageShowsTheWholeAmountInTheEditionsWords) {
+  const std::string powder = item_table[0].name;
+  const std::string piece = equipment_table[22].name;
+  if constexpr (kKoreanEdition) {
+    EXPECT_EQ(event_gift_text(gift(EVENT_GIFT_ITEM, 0, 3)),
+              powder + johab::to_johab("를(을) 3개 얻었습니다"));
+    EXPECT_EQ(event_gift_text(gift(EVENT_GIFT_EQUIPMENT, 22, 1)),
+              piece + johab::to_johab("를(을) 1개 얻었습니다"));
+    EXPECT_EQ(event_gift_text(gift(EVENT_GIFT_MONEY, 0, 1500)), johab::to_johab("1500디나를 얻었습니다"));
+  } else {
+    EXPECT_EQ(event_gift_text(gift(EVENT_GIFT_ITEM, 0, 3)), "You got " + powder + " 3s.");
+    EXPECT_EQ(event_gift_text(gift(EVENT_GIFT_ITEM, 0, 300)), "You got " + powder + " 300s.");
+    EXPECT_EQ(event_gift_text(gift(EVENT_GIFT_EQUIPMENT, 22, 1)), "");
+    EXPECT_EQ(event_gift_text(gift(EVENT_GIFT_MONEY, 0, 1500)), "You got 1500dinas.");
+  }
+  EXPECT_EQ(event_gift_text(gift(5, 0, 1)), "");
 }
 
 TEST(EventScript, LoadingReadsTheTimelineOrReportsWhy) {

@@ -1,11 +1,14 @@
 #include "story/event/event_files.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "data/bags.h"
 #include "data/items.h"
+#include "edition.h"
 #include "engine/map_geometry.h"
 #include "platform/byte_cursor.h"
+#include "story/game_text.h"
 
 const PixelStep event_walk_step[9] = {{0, 0}, {-2, -1}, {0, -2}, {2, -1}, {4, 0},
                                       {2, 1}, {0, 2},   {-2, 1}, {-4, 0}};
@@ -165,4 +168,22 @@ int apply_event_gift(const EventCommand& command) {
     default:
       return 0;
   }
+}
+
+std::string event_gift_text(const EventCommand& command) {
+  char line[128] = "";
+  const auto amount = static_cast<int32_t>(command.amount);
+  const char* item = command.id < ITEM_TABLE_ROWS ? item_table[command.id].name : "";
+  const char* piece = command.id < EQUIPMENT_TABLE_ROWS ? equipment_table[command.id].name : "";
+  if constexpr (kKoreanEdition) {
+    static constexpr auto got = game_text("%s를(을) %d개 얻었습니다");
+    static constexpr auto dinas = game_text("%d디나를 얻었습니다");
+    if (command.arg == EVENT_GIFT_EQUIPMENT) std::snprintf(line, sizeof line, got, piece, amount);
+    if (command.arg == EVENT_GIFT_ITEM) std::snprintf(line, sizeof line, got, item, amount);
+    if (command.arg == EVENT_GIFT_MONEY) std::snprintf(line, sizeof line, dinas, amount);
+  } else {
+    if (command.arg == EVENT_GIFT_ITEM) std::snprintf(line, sizeof line, "You got %s %ds.", item, amount);
+    if (command.arg == EVENT_GIFT_MONEY) std::snprintf(line, sizeof line, "You got %ddinas.", amount);
+  }
+  return line;
 }

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 inline constexpr int EVENT_ACTORS_MAX = 30;
 inline constexpr int EVENT_STEPS_MAX = 256;
@@ -155,3 +156,10 @@ constexpr bool event_camera_near(int dx, int dy) {
 // gives nothing. A bag that has no room for the pieces (full and without the id, or a count
 // that would pass 255) drops the gift, and so does a count of 0.
 int apply_event_gift(const EventCommand& command);
+
+// The line the gift's message box shows (drawn at (183, 230) over the box at (171, 224)), in
+// the edition's character set: "You got %s %ds." with the item's name and the amount, "You got
+// %ddinas." (no space before the word); an equipment gift shows no text in the English
+// edition. The Korean edition names the piece or item and its count, or the dinas. The amount
+// is shown whole; "" for a gift kind that gives nothing.
+std::string event_gift_text(const EventCommand& command);
