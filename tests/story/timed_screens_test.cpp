@@ -61,6 +61,7 @@ class TimedScreens : public test::GameDisplayTest {
     timed_picture_hook = nullptr;
     on_picture = nullptr;
     exit_key_mode = 0;
+    exit_confirm_hook = nullptr;
     release_sounds_from(0);
     delete app->sound_bank;
     app->sound_bank = nullptr;
@@ -155,7 +156,6 @@ TEST_F(TimedScreens, AQuitBoxOpenedDuringAFadeShowsOnTheFadedInPicture) {
     EXPECT_TRUE(lit) << "a frame of the box under a black palette, present " << frame.present_index;
   }
   platform::display_keep_frames(false);
-  exit_confirm_hook = nullptr;
   EXPECT_GT(box_frames, 30);
   EXPECT_EQ(exit_key_mode, 1);
 }

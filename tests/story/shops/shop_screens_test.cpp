@@ -361,9 +361,11 @@ TEST_F(ShopScreens, RefusalsChangeNothing) {
   for (const Case& c : cases) {
     enter(BUILDING_ITEM_SHOP);
     fill_bag(item_bag, item_bag_count, {{0, c.powder_count}, {1, 3}});
-    if (c.full_bag)
-      for (uint8_t id = 2; item_bag_count < BAG_ENTRIES; ++id)
-        (void)add_to_bag(item_bag, item_bag_count, id, 1);
+    if (c.full_bag) {
+      for (uint8_t id = 2; item_bag_count < BAG_ENTRIES; ++id) {
+        ASSERT_EQ(add_to_bag(item_bag, item_bag_count, id, 1), BagResult::ADDED);
+      }
+    }
     const Bag before = item_bag;
     const uint8_t count_before = item_bag_count;
     money = c.money;

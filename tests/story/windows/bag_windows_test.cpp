@@ -56,9 +56,11 @@ void fill_bag(Bag& bag, uint8_t& count, std::initializer_list<BagEntry> entries)
 void fill_equipment_bag_without(std::initializer_list<uint8_t> left_out) {
   equipment_bag.fill(EMPTY_BAG_ENTRY);
   equipment_bag_count = 0;
-  for (uint8_t id = 60; equipment_bag_count < BAG_ENTRIES; ++id)
-    if (std::find(left_out.begin(), left_out.end(), id) == left_out.end())
-      (void)add_to_bag(equipment_bag, equipment_bag_count, id, 1);
+  for (uint8_t id = 60; equipment_bag_count < BAG_ENTRIES; ++id) {
+    if (std::find(left_out.begin(), left_out.end(), id) == left_out.end()) {
+      ASSERT_EQ(add_to_bag(equipment_bag, equipment_bag_count, id, 1), BagResult::ADDED);
+    }
+  }
 }
 
 BagControl row(int r) { return {BAG_CONTROL_ROW, r}; }
@@ -243,7 +245,7 @@ TEST_F(BagWindows, ScrollingStopsAtTheEnds) {
   load_window(false);
   item_bag.fill(EMPTY_BAG_ENTRY);
   item_bag_count = 0;
-  for (uint8_t id = 0; id < 9; ++id) (void)add_to_bag(item_bag, item_bag_count, id, 1);
+  for (uint8_t id = 0; id < 9; ++id) ASSERT_EQ(add_to_bag(item_bag, item_bag_count, id, 1), BagResult::ADDED);
   for (int i = 0; i < 5; ++i) press_items_window_control(button(BAG_DOWN));
   EXPECT_EQ(bag_rows[0], 2);
   EXPECT_EQ(bag_rows[6], 8);
