@@ -310,9 +310,3 @@ bool press_stat_point_button(StatPointSpread& spread, CharacterRecord& character
       return false;
   }
 }
-  if (row == nullptr) return;
-  CharacterRecord& c = *row;
-  if (is_clone_or_summon_row(c)) {
-    remove_fallen_clone_or_summon(figure);
-    return;
-  }
