@@ -755,8 +755,8 @@ class ItemsOnScreen : public test::GameDisplayTest {
 
 TEST_F(ItemsOnScreen, TheDescriptionIsDrawnUnderTheBagInTheTextColour) {
   std::memset(font_ascii, 0, sizeof font_ascii);
-  font_ascii['I'][0] = 0x80;
-  font_ascii['H'][0] = 0x80;
+  font_ascii[int{'I'}][0] = 0x80;
+  font_ascii[int{'H'}][0] = 0x80;
   ui_text_colour = 77;
   set_bag(item_bag, item_bag_count, {{0, 1}});
   reset_bag_view();
