@@ -13,7 +13,8 @@ constexpr uint8_t END_ROW = 254;
 constexpr uint8_t SKIP_ONE = 255;
 
 // Walks the stream and calls rule(code, destination index, row, column) for every code 1 .. 252
-// whose column lies in [left, right]. Codes are tested in the order the frame loops favour: the
+// whose column lies in [left, right]; the column is 64-bit, as a frame of 17 MB of skips
+// reaches past 2^31. Codes are tested in the order the frame loops favour: the
 // skip run, the pixel codes, the single skip, the row end, the picture end. The walk also ends
 // at the end of the stream's bytes, so a stream without its end code cannot run away.
 template <bool kClipped, class Rule>
@@ -23,7 +24,7 @@ inline void walk_rle(RleStream stream, size_t start, int64_t offset, int64_t row
   const uint8_t* const end = stream.data() + stream.size();
   int64_t row_start = offset;
   int row = 0;
-  int column = 0;
+  int64_t column = 0;  // a long frame of skip runs passes any int
   if (rows <= 0) return;
   while (code < end) {
     const uint8_t c = *code++;
@@ -85,15 +86,15 @@ struct CodeRule {
   const uint8_t* remap;
   uint8_t colour;
 
-  bool covered(int row, int column) const {
+  bool covered(int row, int64_t column) const {
     if constexpr (!kMasked) {
       return false;
     } else {
-      const int bit = mask->bit + column;
+      const int64_t bit = mask->bit + column;
       const uint64_t byte = mask->byte + static_cast<uint64_t>(row) * static_cast<uint64_t>(mask->stride) +
                             static_cast<uint64_t>(bit >> 3);
       if (byte >= mask->mask.size()) return false;
-      return (mask->mask[byte] & (0x80 >> (bit & 7))) != 0;
+      return (mask->mask[byte] & mask_bits[bit & 7]) != 0;
     }
   }
 
@@ -106,7 +107,7 @@ struct CodeRule {
     }
   }
 
-  void operator()(uint8_t code, int64_t index, int row, int column) const {
+  void operator()(uint8_t code, int64_t index, int row, int64_t column) const {
     uint8_t* pixel = pixel_at(view, index);
     if (pixel == nullptr || covered(row, column)) return;
     if (code > 3) {
@@ -128,8 +129,9 @@ using MaskedRemapRule = CodeRule<Special::skip, Special::skip, Special::skip, tr
 using MaskedOutlineRule = CodeRule<Special::shade, Special::colour, Special::colour, false, true>;
 using MaskedOutlineRemapRule = CodeRule<Special::skip, Special::colour, Special::colour, true, true>;
 
+// A component above 63 is taken as 63, as the colour cube has no larger one.
 inline uint8_t cube_at(const ColourSpace& colours, int r, int g, int b) {
-  return colours.cube[(r & 63) * 4096 + (g & 63) * 64 + (b & 63)];
+  return colours.cube[std::clamp(r, 0, 63) * 4096 + std::clamp(g, 0, 63) * 64 + std::clamp(b, 0, 63)];
 }
 
 }  // namespace
@@ -141,7 +143,7 @@ void draw_rle(const PixelView& view, RleStream stream, int64_t offset) {
 
 void draw_rle_blend(const PixelView& view, RleStream stream, int64_t offset, std::span<const uint8_t> under,
                     std::span<const uint8_t, 65536> table) {
-  auto rule = [&](uint8_t code, int64_t index, int, int) {
+  auto rule = [&](uint8_t code, int64_t index, int, int64_t) {
     uint8_t* pixel = pixel_at(view, index);
     if (pixel == nullptr || static_cast<uint64_t>(index) >= under.size() || code < 4) return;
     *pixel = table[under[static_cast<size_t>(index)] * 256 + code];
@@ -212,7 +214,7 @@ void draw_rle_xy_shadow(const PixelView& view, RleStream stream, int x, int y, c
 void draw_rle_shadow_from(const PixelView& view, RleStream stream, int64_t offset,
                           std::span<const uint8_t> under, const ColourSpace& colours) {
   constexpr int64_t SCREEN_BYTES = 640 * 480;
-  auto rule = [&](uint8_t code, int64_t index, int, int) {
+  auto rule = [&](uint8_t code, int64_t index, int, int64_t) {
     if (code < 4 || index >= SCREEN_BYTES || static_cast<uint64_t>(index) >= under.size()) return;
     uint8_t* pixel = pixel_at(view, index);
     if (pixel == nullptr) return;
@@ -231,7 +233,7 @@ void draw_rle_tinted(const PixelView& view, RleStream stream, int64_t offset, co
     // The shift is arithmetic, as the blend of a darker sprite over a lighter ground needs.
     return std::clamp(destination + (((source - destination) * tint.alpha) >> 7) + delta, 0, 63);
   };
-  auto rule = [&](uint8_t code, int64_t index, int row, int column) {
+  auto rule = [&](uint8_t code, int64_t index, int row, int64_t column) {
     if (code < 4) return;
     uint8_t* pixel = pixel_at(view, index);
     if (pixel == nullptr) return;
@@ -239,7 +241,7 @@ void draw_rle_tinted(const PixelView& view, RleStream stream, int64_t offset, co
       const int64_t bit = tint.mask_index + static_cast<int64_t>(row) * tint.mask_row_bits + column;
       // Outside the mask nothing covers the picture.
       if (bit >= 0 && static_cast<uint64_t>(bit >> 3) < tint.mask.size() &&
-          (tint.mask[static_cast<size_t>(bit >> 3)] & (0x80 >> (bit & 7))) != 0) {
+          (tint.mask[static_cast<size_t>(bit >> 3)] & mask_bits[bit & 7]) != 0) {
         return;
       }
     }

@@ -1,5 +1,7 @@
 #include "platform/script.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -81,8 +83,10 @@ void load_script_from_settings() {
   script.loaded = true;
   const std::string& path = settings().input_script;
   if (path.empty()) return;
+  // A folder opens as a stream on some systems and reads as nothing: it is no script either.
+  struct stat st;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !in) {
     log("input script %s cannot be read", path.c_str());
     exit_program(2);
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/databuild/map_format.h"
+#include "databuild/map_format.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 #include <vector>
@@ -280,6 +281,24 @@ TEST(SpriteBlitters, KernelsStayInsideTheViewAndTheStream) {
   copy_buffer_to_back_buffer(canvas.view, source, -2, 8, 8, 8);
   draw_raw_keyed_stride(canvas.view, std::vector<uint8_t>(5, 1), 0, 3, 3, 3);  // source too short
   SUCCEED();
+}
+
+// A frame of 17 MB of skip runs carries its column past 2^31: the walkers count it in a type
+// that does not overflow (the sanitizer stops an int that does), and the pixel after it lands
+// nowhere in the view.
+TEST(SpriteBlitters, ALongFrameOfSkipsDoesNotOverflowTheColumn) {
+  std::vector<uint8_t> stream;
+  const size_t runs = (size_t{1} << 31) / 255 + 2;
+  stream.reserve(runs * 2 + 2);
+  for (size_t i = 0; i < runs; ++i) stream.insert(stream.end(), {0, 255});
+  stream.insert(stream.end(), {4, 253});
+  Canvas canvas(4, 2);
+  const std::vector<uint8_t> mask(8, 0);
+  const auto shade = shade_plus_one();
+  draw_rle(canvas.view, stream, 0);
+  draw_rle_clipped(canvas.view, stream, 0, RleClip{0, 0, 3, 1, 4});
+  draw_rle_masked_shadow(canvas.view, stream, 0, MaskCursor{mask, 0, 1, 0}, shade.data());
+  EXPECT_EQ(std::count(canvas.pixels.begin(), canvas.pixels.end(), 4), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/lzss.h"
 #include "engine/map_files.h"
 #include "engine/map_geometry.h"
+#include "platform/byte_writer.h"
 
 namespace databuild {
 
@@ -167,29 +168,24 @@ class MapLayout {
 
   // The decoded form of the map file: 5625008 bytes.
   std::vector<uint8_t> serialize() const {
-    std::vector<uint8_t> out;
-    out.reserve(MAP_FILE_BYTES);
-    auto u16 = [&](int value) {
-      out.push_back(static_cast<uint8_t>(value & 0xFF));
-      out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-    };
-    u16(cols);
-    u16(rows);
+    platform::ByteWriter out(MAP_FILE_BYTES);
+    out.put_u16(cols);
+    out.put_u16(rows);
     for (const CellAttributes& c : cells_) {
-      u16(c.mask_layer);
-      u16(c.blocked);
-      u16(c.exit_code);
+      out.put_i16(c.mask_layer);
+      out.put_i16(c.blocked);
+      out.put_i16(c.exit_code);
     }
     for (const CellPosition& p : positions_) {
-      u16(p.x);
-      u16(p.y);
+      out.put_i16(p.x);
+      out.put_i16(p.y);
     }
-    u16(MAP_PICTURE_WIDTH);
-    u16(MAP_PICTURE_HEIGHT);
-    out.insert(out.end(), picture_.begin(), picture_.end());
-    out.insert(out.end(), masks_[0].begin(), masks_[0].end());
-    out.insert(out.end(), masks_[1].begin(), masks_[1].end());
-    return out;
+    out.put_u16(MAP_PICTURE_WIDTH);
+    out.put_u16(MAP_PICTURE_HEIGHT);
+    out.put_bytes(picture_);
+    out.put_bytes(masks_[0]);
+    out.put_bytes(masks_[1]);
+    return out.take();
   }
 
   // The map file's bytes.
