@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "data/data_root.h"
+#include "edition.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 // Handles are file descriptors plus one, so that 0 can stand for "no file".
 namespace {
@@ -21,7 +24,7 @@ FileHandle file_open(const char* name, const char* mode) {
   auto path = reading ? platform::resolve_read_path(name) : platform::resolve_write_path(name);
   if (!path) return 0;
   int fd = reading ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC)
-                   : ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                   : ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return 0;
   if (reading) {
     struct stat st;
@@ -104,4 +107,11 @@ void read_data_root() {
     file_close(file);
   }
   decode_data_root(std::span<const uint8_t>(bytes, got));
+}
+
+void fail_data_file(const char* name, const char* reason) {
+  const std::string text = std::string("The data file \"") + (name == nullptr ? "" : name) +
+                           "\" cannot be used: " + (reason == nullptr ? "" : reason) + ".";
+  platform::message_box(text.c_str(), kWindowTitle);
+  platform::exit_program(1);
 }

@@ -151,6 +151,7 @@ TEST_F(SpriteKindsTest, BlocksPastTheTableOrTheSlotsAreRefused) {
       {"block number past the file", 5000, 70, 0},
       {"negative block", -1, 70, 0},
       {"frames past the last slot", 0, IMAGE_SLOT_COUNT - 7, 0},
+      {"frames into the quit box's slots", 0, SCREEN_IMAGE_SLOTS - 7, 0},
       {"full kind table", 0, 70, SPRITE_KIND_MAX},
   };
   for (const Case& c : cases) {
@@ -161,6 +162,12 @@ TEST_F(SpriteKindsTest, BlocksPastTheTableOrTheSlotsAreRefused) {
     EXPECT_EQ(counter, c.counter) << c.what;
     EXPECT_EQ(sprite_kind_count, c.kinds) << c.what;
   }
+  // Eight frames fit the last eight slots of the screens.
+  reset();
+  uint16_t counter = SCREEN_IMAGE_SLOTS - 8;
+  EXPECT_EQ(decode_animation_block(file, NFS_LAYOUT, 0, &counter, true), nullptr);
+  EXPECT_EQ(counter, SCREEN_IMAGE_SLOTS);
+  reset();
 }
 
 TEST_F(SpriteKindsTest, ATruncatedActionTableIsRefused) {
