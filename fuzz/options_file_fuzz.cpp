@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "story/save_files.h"
+#include "engine/options_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);

@@ -6,3 +6,4 @@ int16_t enemies_left = 0;
 int16_t party_left = 0;
 uint16_t current_actor = 0;
 uint16_t current_target = 0;
+uint16_t battle_number = 1;

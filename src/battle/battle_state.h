@@ -55,3 +55,5 @@ extern int16_t party_left;
 // and current_actor the figure it aims at, so a counterattack's kill credits the attacked figure.
 extern uint16_t current_actor;
 extern uint16_t current_target;
+// The battle being fought, 1 .. 28 (its stage file and its row of cd_track_table).
+extern uint16_t battle_number;

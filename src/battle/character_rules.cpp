@@ -4,13 +4,16 @@
 #include <cstdlib>
 
 #include "battle/battle_state.h"
+#include "battle/clone_removal.h"
 #include "battle/enemy_stats.h"
 #include "battle/sprite_kinds.h"
+#include "battle/map_view/map_view.h"
 #include "data/bags.h"
 #include "data/game_flow.h"
 #include "data/johab.h"
 #include "edition.h"
 #include "engine/actor.h"
+#include "engine/palette.h"
 #include "engine/random.h"
 
 const uint16_t experience_rewards[REWARD_BANDS] = {124, 161, 219, 270, 332, 398, 443, 511, 572, 626};
@@ -166,13 +169,6 @@ int credited_character(uint16_t figure) {
   return row < FIRST_CLONE_ROW ? row : 1;
 }
 
-void play_death(uint16_t figure) {
-  ActorRecord& actor = actor_table[figure];
-  actor.motion = MOTION_NORMAL;
-  actor.state = 1;
-  actor.hidden = 1;
-}
-
 int reward_band(int enemy_level, bool by_summon) {
   const int band = (enemy_level - 1) / (by_summon ? 5 : 10);
   return std::clamp(band, 0, REWARD_BANDS - 1);
@@ -208,14 +204,19 @@ std::string down_message(const char* name) {
 void knock_out_member(uint16_t figure) {
   CharacterRecord* row = character_of(figure);
   // Clones and summons leave through their own removal, which takes their slot out.
-  if (row == nullptr || is_clone_or_summon_row(*row)) return;
+  if (row == nullptr) return;
   CharacterRecord& c = *row;
+  if (is_clone_or_summon_row(c)) {
+    remove_fallen_clone_or_summon(figure);
+    return;
+  }
   BattleStatus& status = battle_status_table[figure];
   status.status = STATUS_OUT;
   party_left = static_cast<int16_t>(party_left - 1);
   ActorRecord& actor = actor_table[figure];
   actor.hidden = 1;
   clear_cell(actor.cell_x, actor.cell_y);
+  show_message_box(down_message(c.name).c_str(), colour_white);
   c.hp = 0;
   c.condition = CONDITION_DOWN;
 }
@@ -307,43 +308,5 @@ bool press_stat_point_button(StatPointSpread& spread, CharacterRecord& character
       return false;
     default:
       return false;
-  }
-}
-
-void run_stat_point_window(int points) {
-  CharacterRecord* row = character_of(current_actor);
-  if (row == nullptr) return;
-  CharacterRecord& c = *row;
-  // The side alone does not tell: F6 hands a kind back to the player, and figures of either
-  // side may share it. Only a figure whose kind the computer plays gets its share unasked.
-  const SpriteKindRecord* kind = kind_of(current_actor);
-  if (battle_status_table[current_actor].side == SIDE_COMPUTER && kind != nullptr &&
-      kind->control_kind == SIDE_COMPUTER) {
-    grant_computer_stat_points(c);
-    return;
-  }
-  // Until the window is on the map view, the player's points are spread as its random button
-  // would spread them.
-  StatPointSpread spread = start_stat_points(points);
-  split_stat_points(spread);
-  confirm_stat_points(spread, c);
-}
-
-void level_up() {
-  if (current_actor >= ACTOR_COUNT_MAX) return;
-  const int row = battle_status_table[current_actor].ref;
-  if (row >= CHARACTER_ROWS) return;
-  CharacterRecord& c = character_table[row];
-  if (is_clone_or_summon_row(c)) return;
-  const uint32_t levels = c.ex / EX_PER_LEVEL;
-  const uint32_t mark = c.level_mark;
-  if (levels == mark) return;
-  c.lv = static_cast<uint8_t>(c.lv + (levels > mark ? levels - mark : mark - levels));
-  c.level_mark = levels;
-  run_stat_point_window(LEVEL_UP_STAT_POINTS);
-  derive_character_stats(row, 0);
-  if (row < PROMOTION_ROWS && c.class_rank < CLASS_RANKS && c.lv >= promotion_levels[row][c.class_rank]) {
-    c.class_rank = static_cast<uint16_t>(c.class_rank + 1);
-    derive_character_stats(row, 1);
   }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "devices/application.h"
 #include "devices/sound_bank.h"
@@ -39,12 +41,30 @@ void stretch_blit_rgb565(const uint8_t* src, int src_pitch, int src_w, int src_h
   if (src_w <= 0 || src_h <= 0 || dst_w <= 0 || dst_h <= 0) return;
   const int w = std::min(dst_w, dst_surface_w);
   const int h = std::min(dst_h, dst_surface_h);
+  if (w <= 0 || h <= 0) return;
+  // The source column of every destination column, worked out once a frame instead of with a
+  // division per pixel; a source row repeated on the next destination row is copied whole.
+  thread_local std::vector<int> columns;
+  columns.resize(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x)
+    columns[static_cast<size_t>(x)] = static_cast<int>(static_cast<int64_t>(x) * src_w / dst_w);
+  const bool same_width = src_w == dst_w;
+  int previous_sy = -1;
   for (int y = 0; y < h; ++y) {
-    const uint8_t* src_row =
-        src + static_cast<ptrdiff_t>(static_cast<int64_t>(y) * src_h / dst_h) * src_pitch;
+    const int sy = static_cast<int>(static_cast<int64_t>(y) * src_h / dst_h);
     uint8_t* dst_row = dst + static_cast<ptrdiff_t>(y) * dst_pitch;
+    if (sy == previous_sy) {
+      std::memcpy(dst_row, dst_row - dst_pitch, static_cast<size_t>(w) * 2);
+      continue;
+    }
+    previous_sy = sy;
+    const uint8_t* src_row = src + static_cast<ptrdiff_t>(sy) * src_pitch;
+    if (same_width) {
+      std::memcpy(dst_row, src_row, static_cast<size_t>(w) * 2);
+      continue;
+    }
     for (int x = 0; x < w; ++x) {
-      const int sx = static_cast<int>(static_cast<int64_t>(x) * src_w / dst_w);
+      const int sx = columns[static_cast<size_t>(x)];
       dst_row[2 * x] = src_row[2 * sx];
       dst_row[2 * x + 1] = src_row[2 * sx + 1];
     }

@@ -1,5 +1,6 @@
 #include "story/program_entry.h"
 
+#include "battle/map_view/function_keys.h"
 #include "data/data_root.h"
 #include "data/game_flow.h"
 #include "data/options.h"
@@ -65,6 +66,7 @@ int WinMain() {
   set_clip_rect(0, 0, 639, 480);
 
   if constexpr (!kKoreanEdition) create_map_surface_and_masks();
+  write_options_hook = &write_options;
 
   app->create_cd_player();
   app->create_sound_bank();

@@ -436,7 +436,7 @@ TEST_F(CharacterRulesTest, AnEnemysKillOfAnotherEnemyEarnsNobody) {
   EXPECT_EQ(credited_character(3), -1);
 }
 
-TEST_F(CharacterRulesTest, KnockOutMemberTakesAHeroOffButLeavesClonesToTheirRemoval) {
+TEST_F(CharacterRulesTest, KnockOutMemberTakesAHeroOffAndAFallenCloneOutOfPlay) {
   place_member(2, 5);
   stand_on(2, 40, 41);
   character_table[5].hp = -3;
@@ -455,8 +455,11 @@ TEST_F(CharacterRulesTest, KnockOutMemberTakesAHeroOffButLeavesClonesToTheirRemo
     stand_on(7, 3, 4);
     knock_out_member(7);
     EXPECT_EQ(party_left, 3);
-    EXPECT_EQ(battle_status_table[7].status, STATUS_NORMAL);
-    EXPECT_EQ(character_table[21].condition, condition);
+    EXPECT_EQ(battle_status_table[7].status, STATUS_OUT);
+    EXPECT_EQ(actor_table[7].hidden, 1);
+    EXPECT_EQ(occupancy_grid[4 * 150 + 3], 0);
+    EXPECT_STREQ(character_table[21].name, "empty");
+    EXPECT_EQ(character_table[21].condition, CONDITION_NORMAL);
   }
 }
 
@@ -618,124 +621,7 @@ TEST(StatPoints, TheComputersShareForItsFigures) {
   EXPECT_EQ(c.sw, 255);
 }
 
-TEST_F(CharacterRulesTest, LevelUpRaisesByTheLevelsGainedAndGivesNinePointsOnce) {
-  struct Case {
-    const char* name;
-    uint32_t ex, mark;
-    int levels;
-  };
-  const Case cases[] = {
-      {"no level yet", 1499, 0, 0},
-      {"one level", 1500, 0, 1},
-      {"1499 to 3001: two levels", 3001, 0, 2},
-      {"already counted", 4600, 3, 0},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    place_member(1, 2);
-    current_actor = 1;
-    CharacterRecord& row = character_table[2];
-    row.ex = c.ex;
-    row.level_mark = c.mark;
-    const int lv = row.lv;
-    const int stats = stat_sum(row);
-    level_up();
-    EXPECT_EQ(row.lv, lv + c.levels) << c.name;
-    EXPECT_EQ(uint32_t(row.level_mark), c.ex / 1500) << c.name;
-    EXPECT_EQ(stat_sum(row), stats + (c.levels ? 9 : 0)) << c.name;
-  }
-}
-
-TEST_F(CharacterRulesTest, LevelUpDerivesWithoutRefillingAndComputerFiguresGetTheirShare) {
-  place_member(1, 4, SIDE_COMPUTER);
-  current_actor = 1;
-  CharacterRecord& row = character_table[4];
-  row.hp = 5;
-  row.ex = 1500 * 13;
-  row.level_mark = 12;  // LV 12 -> 13, below the next promotion at 23
-  const uint8_t it = row.it, sp = row.sp, pw = row.pw, sw = row.sw;
-  level_up();
-  EXPECT_EQ(row.lv, 13);
-  EXPECT_EQ(row.it, it + 2);
-  EXPECT_EQ(row.sp, sp + 2);
-  EXPECT_EQ(row.pw, pw + 3);
-  EXPECT_EQ(row.sw, sw + 2);
-  EXPECT_EQ(row.hp, 5);
-  EXPECT_EQ(row.max_hp, row.pw + 2 * row.sw);
-  EXPECT_EQ(row.class_rank, 1);
-}
-
-TEST_F(CharacterRulesTest, OnlyAFigureWhoseSideAndKindAreBothTheComputersGetsItsShareUnasked) {
-  struct Case {
-    const char* name;
-    uint16_t side;
-    TestKind kind;
-    bool share;
-  };
-  const Case cases[] = {
-      {"computer side, computer kind", SIDE_COMPUTER, KIND_COMPUTER, true},
-      {"computer side, a kind handed back to the player", SIDE_COMPUTER, KIND_LENT, false},
-      {"player side, a kind handed to the computer", SIDE_PARTY, KIND_COMPUTER, false},
-      {"player side, player kind", SIDE_PARTY, KIND_PLAYER, false},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    place_member(1, 3, c.side);
-    actor_table[1].kind = c.kind;
-    current_actor = 1;
-    const CharacterRecord before = character_table[3];
-    // Seed 1 draws 41: the player's split gives its rest to SP, so it never looks like the
-    // computer's share (PW + 3).
-    seed_random(1);
-    run_stat_point_window(9);
-    const CharacterRecord& after = character_table[3];
-    const int gained[4] = {after.it - before.it, after.sp - before.sp, after.pw - before.pw,
-                           after.sw - before.sw};
-    const std::vector<int> expected = c.share ? std::vector<int>{2, 2, 3, 2} : std::vector<int>{2, 3, 2, 2};
-    EXPECT_EQ(std::vector<int>(gained, gained + 4), expected) << c.name;
-    EXPECT_EQ(random_seed, seed_after(1, c.share ? 0 : 1)) << c.name;
-  }
-}
-
-TEST_F(CharacterRulesTest, PromotionOncePerLevelUp) {
-  place_member(1, 0);
-  current_actor = 1;
-  CharacterRecord& row = character_table[0];
-  row.lv = 19;
-  row.class_rank = 0;
-  row.level_mark = 18;
-  row.ex = 1500 * 19;
-  row.hp = 1;
-  level_up();
-  EXPECT_EQ(row.lv, 20);
-  EXPECT_EQ(row.class_rank, 1) << "one promotion, though LV 20 is past rank 1's level too";
-  EXPECT_EQ(row.hp, row.max_hp) << "a promotion refills HP";
-  EXPECT_EQ(row.mp, row.max_mp);
-  row.ex += 1500;
-  level_up();
-  EXPECT_EQ(row.lv, 21);
-  EXPECT_EQ(row.class_rank, 2);
-  row.ex += 1500;
-  level_up();
-  EXPECT_EQ(row.class_rank, 2) << "rank 2 is left at LV 30";
-}
-
-TEST_F(CharacterRulesTest, NoLevelPromotionForTheLastHeroesOrTheLastRanks) {
-  const struct { uint16_t row, rank; } cases[] = {{8, 0}, {9, 0}, {1, 2}, {0, 3}, {6, 4}};
-  for (const auto& c : cases) {
-    SetUp();
-    place_member(1, c.row);
-    current_actor = 1;
-    CharacterRecord& row = character_table[c.row];
-    row.lv = 98;
-    row.class_rank = c.rank;
-    row.ex = 1500 * 99;
-    row.level_mark = 98;
-    level_up();
-    EXPECT_EQ(row.lv, 99);
-    EXPECT_EQ(row.class_rank, c.rank) << c.row;
-  }
-}
+// Level-ups play on the battle map: tests/battle/map_view/character_scenes_test.cpp.
 
 TEST_F(CharacterRulesTest, ClonesAndSummonsNeverLevelUp) {
   for (uint8_t condition : {CONDITION_CLONE, CONDITION_SUMMON}) {

@@ -9,6 +9,7 @@
 #include "edition.h"
 #include "engine/actor.h"
 #include "engine/image_slots.h"
+#include "platform/byte_writer.h"
 #include "platform/platform.h"
 #include "support/battle_files.h"
 #include "support/headless_platform.h"
@@ -116,9 +117,10 @@ TEST_F(SpriteKindsTest, ABadBlockChangesNothing) {
        {size_t{0}, size_t{2}, size_t{782}, size_t{800}, size_t{924}, size_t{1000}, good.size() - 1})
     cases.emplace_back("cut at " + std::to_string(cut),
                        Bytes(good.begin(), good.begin() + static_cast<long>(cut)));
-  Bytes far = good;
-  set_u32(far, 782, 0xFFFFFFF0u);
-  cases.emplace_back("offset far past the end", far);
+  platform::ByteWriter far;
+  far.put_bytes(good);
+  far.patch_u32(782, 0xFFFFFFF0u);
+  cases.emplace_back("offset far past the end", far.take());
   for (const auto& [what, bytes] : cases) {
     reset();
     uint16_t counter = 70;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TALV_LEAK_CHECK 1
@@ -129,6 +130,36 @@ TEST_F(MoviePlayerTest, TheSoundRingIsOneSecondOfFramesPerSecondSegments) {
   EXPECT_EQ(player.segment_size, 2940u);
   EXPECT_EQ(player.frames_per_second, 15u);
   EXPECT_EQ(player.audio_format.average_bytes_per_second, 44100u);
+}
+
+// Every destination pixel is the source pixel at (x * src_w / dst_w, y * src_h / dst_h), for
+// shrinking, growing, equal sizes and a destination cut by its surface.
+TEST(MovieStretch, EveryPixelIsTheNearestSourcePixel) {
+  struct Case {
+    int src_w, src_h, dst_w, dst_h, surface_w, surface_h;
+  } cases[] = {{320, 120, 640, 240, 640, 480}, {640, 240, 640, 240, 640, 480}, {700, 300, 640, 240, 640, 480},
+               {16, 8, 640, 240, 640, 480},    {33, 17, 100, 50, 60, 20},      {5, 3, 5, 3, 8, 8}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> src(static_cast<size_t>(c.src_w) * c.src_h * 2);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 7 + i / 13);
+    const int pitch = c.surface_w * 2;
+    std::vector<uint8_t> dst(static_cast<size_t>(pitch) * c.surface_h, 0xAB);
+    stretch_blit_rgb565(src.data(), c.src_w * 2, c.src_w, c.src_h, dst.data(), pitch, c.surface_w,
+                        c.surface_h, c.dst_w, c.dst_h);
+    int wrong = 0;
+    for (int y = 0; y < c.surface_h; ++y) {
+      for (int x = 0; x < c.surface_w; ++x) {
+        const bool inside = x < std::min(c.dst_w, c.surface_w) && y < std::min(c.dst_h, c.surface_h);
+        const int sx = static_cast<int>(static_cast<int64_t>(x) * c.src_w / c.dst_w);
+        const int sy = static_cast<int>(static_cast<int64_t>(y) * c.src_h / c.dst_h);
+        for (int b = 0; b < 2; ++b) {
+          const uint8_t want = inside ? src[(static_cast<size_t>(sy) * c.src_w + sx) * 2 + b] : 0xAB;
+          wrong += dst[static_cast<size_t>(y) * pitch + x * 2 + b] != want;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.src_w << "x" << c.src_h << " onto " << c.dst_w << "x" << c.dst_h;
+  }
 }
 
 TEST(MovieFrameFit, LargeFramesAreScaledToFitTheScreen) {

@@ -139,7 +139,7 @@ TEST_F(SoundBankTest, EffectSoundsComeFromTheBattlePack) {
 TEST_F(SoundBankTest, BrokenPacksAndIdsLoadNothingAndCountNothing) {
   auto good = pack_of(4);
   auto cut_entry = good;
-  cut_entry.resize(cut_entry.size() - 5);  // the last WAVE loses samples
+  cut_entry.erase(cut_entry.end() - 5, cut_entry.end());  // the last WAVE loses samples
   auto bad_offset = good;
   bad_offset[2 + 4 * 1 + 3] = 0x7F;  // sound 1 lies far past the end
   auto not_wave = good;

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "databuild/picture_formats.h"
 #include "edition.h"
 #include "engine/palette.h"
+#include "platform/byte_writer.h"
 #include "platform/platform.h"
 #include "support/data_set.h"
 #include "support/headless_platform.h"
@@ -19,32 +21,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void put_u16(Bytes& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put_u32(Bytes& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-struct Frame {
-  uint16_t width, height;
-  Bytes stream;
-};
+using Frame = databuild::RleFrame;
 
 Bytes sprite_file(const std::vector<Frame>& frames, bool long_form) {
-  Bytes out;
-  put_u16(out, static_cast<uint32_t>(frames.size()));
-  for (const Frame& f : frames) {
-    if (long_form)
-      put_u32(out, static_cast<uint32_t>(f.stream.size()));
-    else
-      put_u16(out, static_cast<uint32_t>(f.stream.size()));
-    put_u16(out, f.width);
-    put_u16(out, f.height);
-    out.insert(out.end(), f.stream.begin(), f.stream.end());
-  }
-  return out;
+  return databuild::encode_sprite_file(frames, long_form);
 }
 
 // A w x h picture of one colour as a stream.
@@ -83,11 +63,7 @@ class ImageSlots : public ::testing::Test {
         nullptr);
   }
   void put_raw(int slot, int w, int h, uint8_t colour) {
-    Bytes file;
-    put_u16(file, 1);
-    put_u16(file, static_cast<uint32_t>(w));
-    put_u16(file, static_cast<uint32_t>(h));
-    file.insert(file.end(), static_cast<size_t>(w * h), colour);
+    const Bytes file = databuild::encode_raw_sprite_file({databuild::Picture(w, h, colour)});
     int count = 0;
     ASSERT_EQ(decode_raw_image_file(file, slot, &count), nullptr);
   }
@@ -241,13 +217,13 @@ TEST_F(ImageSlots, BadSpriteFilesAreRefused) {
       {"which not below the count", good, 0, 1},
       {"size beyond the file",
        [] {
-         Bytes f;
-         put_u16(f, 1);
-         put_u32(f, 0xFFFFFFF0u);
-         put_u16(f, 1);
-         put_u16(f, 1);
-         f.push_back(253);
-         return f;
+         platform::ByteWriter f;
+         f.put_u16(1);
+         f.put_u32(0xFFFFFFF0u);
+         f.put_u16(1);
+         f.put_u16(1);
+         f.put_u8(253);
+         return f.take();
        }(),
        0, ALL_FRAMES},
   };
@@ -255,8 +231,7 @@ TEST_F(ImageSlots, BadSpriteFilesAreRefused) {
     int count = 0;
     EXPECT_NE(decode_sprite_file(c.file, c.first, c.which, true, false, &count), nullptr) << c.what;
   }
-  Bytes big_count;
-  put_u16(big_count, 3000);
+  const Bytes big_count = {0xB8, 0x0B};  // 3000
   int count = 0;
   EXPECT_NE(decode_sprite_file(big_count, 100, ALL_FRAMES, false, false, &count), nullptr)
       << "3000 frames from slot 100 do not fit";
@@ -291,14 +266,10 @@ TEST_F(ImageSlots, FramesThatStrayFromTheirSizeLoadAndDrawInsideTheView) {
 }
 
 TEST_F(ImageSlots, RawFilesLoadEveryImageAndRefuseTruncation) {
-  Bytes file;
-  put_u16(file, 2);
-  put_u16(file, 2);
-  put_u16(file, 1);
-  file.insert(file.end(), {5, 6});
-  put_u16(file, 1);
-  put_u16(file, 2);
-  file.insert(file.end(), {7, 8});
+  databuild::Picture wide(2, 1), tall(1, 2);
+  wide.pixels = {5, 6};
+  tall.pixels = {7, 8};
+  Bytes file = databuild::encode_raw_sprite_file({wide, tall});
   int count = 0;
   ASSERT_EQ(decode_raw_image_file(file, 50, &count), nullptr);
   EXPECT_EQ(count, 2);
@@ -321,23 +292,28 @@ TEST_F(ImageSlots, AStatedSizeLargerThanTheBlockIsNotDrawn) {
 // A PCX file of the given header fields, data and optional palette.
 Bytes pcx_file(uint16_t xmax, uint16_t ymax, const Bytes& data, bool palette, uint16_t xmin = 0,
                uint8_t bits = 8, uint8_t planes = 1) {
-  Bytes f(128, 0);
-  f[0] = 10;
-  f[2] = 1;
-  f[3] = bits;
-  f[4] = static_cast<uint8_t>(xmin);
-  f[8] = static_cast<uint8_t>(xmax);
-  f[9] = static_cast<uint8_t>(xmax >> 8);
-  f[10] = static_cast<uint8_t>(ymax);
-  f[11] = static_cast<uint8_t>(ymax >> 8);
-  f[65] = planes;
-  f.insert(f.end(), data.begin(), data.end());
+  platform::ByteWriter f;
+  f.put_u8(10);
+  f.put_u8(0);
+  f.put_u8(1);
+  f.put_u8(bits);
+  f.put_u16(xmin);
+  f.put_u16(0);
+  f.put_u16(xmax);
+  f.put_u16(ymax);
+  f.pad_to(65);
+  f.put_u8(planes);
+  f.pad_to(128);
+  f.put_bytes(data);
   if (palette) {
-    f.push_back(0x0C);
-    for (int i = 0; i < 256; ++i)
-      f.insert(f.end(), {static_cast<uint8_t>(i), 7, static_cast<uint8_t>(255 - i)});
+    f.put_u8(0x0C);
+    for (int i = 0; i < 256; ++i) {
+      f.put_u8(static_cast<uint8_t>(i));
+      f.put_u8(7);
+      f.put_u8(static_cast<uint8_t>(255 - i));
+    }
   }
-  return f;
+  return f.take();
 }
 
 TEST_F(ImageSlots, PcxRunsCrossRowsAndPastTheEndAreCut) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/databuild/sample_map.h"
 #include "data/data_root.h"
+#include "databuild/sample_map.h"
 #include "edition.h"
 #include "engine/lzss.h"
 #include "platform/display.h"

@@ -188,6 +188,25 @@ TEST_F(BagWindows, TheWindowSlidesDownOverTheTownThenRuns) {
   }
 }
 
+TEST_F(BagWindows, TheWindowFilesHoldTheWindowPressedButtonsThatReachAcrossTheirArrowsAndTheMarker) {
+  for (bool equipment : {false, true}) {
+    const BagButtonPlace(&buttons)[4] = equipment ? EQUIPMENT_WINDOW_BUTTONS : ITEMS_WINDOW_BUTTONS;
+    ASSERT_EQ(load_raw_image_file(equipment ? EQUIPMENT_WINDOW_FILE : ITEMS_WINDOW_FILE, BAG_WINDOW_SLOT), 6);
+    EXPECT_EQ(image_height[BAG_WINDOW_SLOT], 480);
+    EXPECT_LE(BAG_WINDOW_X + image_width[BAG_WINDOW_SLOT], 640);
+    for (int b = 0; b < 4; ++b) {
+      const int s = BAG_PRESSED_SLOT + b;
+      // From its place (which may lie a pixel inside the area) to the area's far corner.
+      EXPECT_GE(buttons[b].pressed_at.x + image_width[s] - 1, buttons[b].area.right) << equipment << " " << b;
+      EXPECT_GE(buttons[b].pressed_at.y + image_height[s] - 1, buttons[b].area.bottom)
+          << equipment << " " << b;
+    }
+    EXPECT_NE(image_pixels[BAG_MARKER_SLOT], nullptr);
+    for (int s = BAG_WINDOW_SLOT; s <= BAG_MARKER_SLOT; ++s) free_image_block(s);
+  }
+  EXPECT_EQ(load_rle_image_file(PORTRAIT_FILE, PORTRAIT_SLOT), 10 * PORTRAIT_FRAMES) << "heroes 0 .. 9";
+}
+
 // ---- The items window ----
 
 TEST_F(BagWindows, AnItemIsUsedOnTheSecondClickOfItsRow) {
