@@ -6,3 +6,6 @@
 #error "TALV_KOREAN_EDITION must be set by the build"
 #endif
 inline constexpr bool kKoreanEdition = TALV_KOREAN_EDITION != 0;
+
+// The game window's caption, which the message boxes carry too.
+inline constexpr const char* kWindowTitle = kKoreanEdition ? "TALVORN" : "Talvorn";

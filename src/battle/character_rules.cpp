@@ -7,6 +7,7 @@
 #include "battle/clone_removal.h"
 #include "battle/enemy_stats.h"
 #include "battle/map_view/map_view.h"
+#include "battle/sprite_kinds.h"
 #include "data/bags.h"
 #include "data/game_flow.h"
 #include "data/johab.h"
@@ -34,7 +35,20 @@ constexpr int STAT_MAX = 255;
 
 bool is_enemy(uint16_t figure) { return battle_status_table[figure].side == SIDE_ENEMY; }
 
-CharacterRecord& character_of(uint16_t figure) { return character_table[battle_status_table[figure].ref]; }
+// The character row of a party-side figure; nullptr when the row its status names lies outside
+// the character table, as a damaged battle save can make it.
+CharacterRecord* character_of(uint16_t figure) {
+  if (figure >= ACTOR_COUNT_MAX) return nullptr;
+  const uint16_t row = battle_status_table[figure].ref;
+  return row < CHARACTER_ROWS ? &character_table[row] : nullptr;
+}
+
+// The loaded sprite kind a figure is of; nullptr for a kind number outside the table.
+const SpriteKindRecord* kind_of(uint16_t figure) {
+  if (figure >= ACTOR_COUNT_MAX) return nullptr;
+  const int16_t kind = actor_table[figure].kind;
+  return kind >= 0 && kind < SPRITE_KIND_MAX ? &sprite_kind_table[kind] : nullptr;
+}
 
 int16_t buff_of(uint16_t figure, uint8_t kind) {
   const BattleStatus& status = battle_status_table[figure];
@@ -96,22 +110,21 @@ BlowValues blow_values(uint16_t attacker, uint16_t target, int16_t power, int ki
   blow.kind = kind;
   blow.power = power;
   blow.attacker_is_enemy = is_enemy(attacker);
-  blow.target_hittable = true;
+  const SpriteKindRecord* target_kind = kind_of(target);
+  blow.target_hittable = target_kind == nullptr || target_kind->hit_by_physical != 0;
   if (blow.attacker_is_enemy) {
     const EnemyStats& e = enemy_stats_table[attacker];
     blow.attack = kind == BLOW_MAGIC ? e.ma : e.ap;
     blow.attacker_level = e.level;
-  } else {
-    const CharacterRecord& c = character_of(attacker);
-    blow.attack = kind == BLOW_MAGIC ? c.ma : c.ap;
-    blow.attacker_level = c.lv;
+  } else if (const CharacterRecord* c = character_of(attacker)) {
+    blow.attack = kind == BLOW_MAGIC ? c->ma : c->ap;
+    blow.attacker_level = c->lv;
   }
   if (is_enemy(target)) {
     const EnemyStats& e = enemy_stats_table[target];
     blow.defence = kind == BLOW_MAGIC ? e.md : e.dp;
-  } else {
-    const CharacterRecord& c = character_of(target);
-    blow.defence = kind == BLOW_MAGIC ? c.md : c.dp;
+  } else if (const CharacterRecord* c = character_of(target)) {
+    blow.defence = kind == BLOW_MAGIC ? c->md : c->dp;
   }
   if (kind != BLOW_MAGIC) {
     blow.attack = static_cast<int16_t>(blow.attack + buff_of(attacker, BUFF_ATTACK));
@@ -121,25 +134,28 @@ BlowValues blow_values(uint16_t attacker, uint16_t target, int16_t power, int ki
 }
 
 int16_t figure_hp(uint16_t figure) {
-  return is_enemy(figure) ? int16_t(enemy_stats_table[figure].hp) : character_of(figure).hp;
+  if (is_enemy(figure)) return enemy_stats_table[figure].hp;
+  const CharacterRecord* c = character_of(figure);
+  return c != nullptr ? c->hp : int16_t(0);
 }
 
 int16_t compute_damage(uint16_t attacker, uint16_t target, int16_t power, int kind) {
   const BlowValues blow = blow_values(attacker, target, power, kind);
-  if (kind == BLOW_NORMAL && !blow.target_hittable) {
+  CharacterRecord* row = is_enemy(target) ? nullptr : character_of(target);
+  // A party-side target without a character row has no HP to lose.
+  if ((kind == BLOW_NORMAL && !blow.target_hittable) || (!is_enemy(target) && row == nullptr)) {
     last_damage = 0;
     return 0;
   }
   last_damage = roll_damage(blow);
   int16_t hp;
-  if (is_enemy(target)) {
+  if (row == nullptr) {
     EnemyStats& e = enemy_stats_table[target];
     e.hp = static_cast<int16_t>(e.hp - last_damage);
     hp = e.hp;
   } else {
-    CharacterRecord& c = character_of(target);
-    c.hp = static_cast<int16_t>(c.hp - last_damage);
-    hp = c.hp;
+    row->hp = static_cast<int16_t>(row->hp - last_damage);
+    hp = row->hp;
   }
   if (hp < 1) return TARGET_KILLED;
   return static_cast<int16_t>(last_damage / 10 + 1);
@@ -186,8 +202,10 @@ std::string down_message(const char* name) {
 }
 
 void knock_out_member(uint16_t figure) {
-  CharacterRecord& c = character_of(figure);
+  CharacterRecord* row = character_of(figure);
   // Clones and summons leave through their own removal, which takes their slot out.
+  if (row == nullptr) return;
+  CharacterRecord& c = *row;
   if (is_clone_or_summon_row(c)) {
     remove_fallen_clone_or_summon(figure);
     return;

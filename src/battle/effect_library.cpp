@@ -7,6 +7,7 @@
 #include "data/character_table.h"
 #include "engine/actor.h"
 #include "engine/byte_cursor.h"
+#include "engine/file_layer.h"
 #include "platform/platform.h"
 
 int16_t effect_drop_count = 0;
@@ -16,10 +17,10 @@ namespace {
 
 void load_lfs_set(const char* file, uint16_t* counter, int set, const BlockFileLayout& layout) {
   std::vector<uint8_t> bytes;
-  if (!read_whole_file(file, &bytes)) platform::exit_program(1);
+  if (!read_whole_file(file, &bytes)) fail_data_file(file, "missing or unreadable");
   if (SpriteSetError error = decode_animation_block(bytes, layout, set, counter, true)) {
-    platform::log("cannot load set %d of \"%s\": %s", set, file, error);
-    platform::exit_program(1);
+    platform::log("set %d of \"%s\"", set, file);
+    fail_data_file(file, error);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/actor.h"
 #include "engine/bitmap_text.h"
 #include "engine/byte_cursor.h"
+#include "engine/file_layer.h"
 #include "engine/image_slots.h"
 #include "platform/platform.h"
 
@@ -63,11 +64,6 @@ struct Frame {
   std::span<const uint8_t> stream;
 };
 
-[[noreturn]] void fail_sprite_set(const char* file, SpriteSetError reason) {
-  platform::log("cannot load \"%s\": %s", file, reason);
-  platform::exit_program(1);
-}
-
 }  // namespace
 
 SpriteSetError decode_action_table(std::span<const uint8_t> bytes, uint16_t* effect_base,
@@ -112,7 +108,8 @@ SpriteSetError decode_animation_block(std::span<const uint8_t> bytes, const Bloc
   }
   const int directions = header.single_direction != 0 ? 1 : 8;
   const int count = header.frames_per_direction * directions;
-  if (*counter + count > IMAGE_SLOT_COUNT) return "more frames than image slots";
+  // The slots above the screens' belong to the quit box, which may open over the battle.
+  if (*counter + count > SCREEN_IMAGE_SLOTS) return "more frames than image slots";
 
   // Every frame is checked before a slot is touched, so a bad block leaves the slots as they were.
   std::vector<Frame> frames(static_cast<size_t>(count));
@@ -178,9 +175,9 @@ void load_nfs(const char* file, uint16_t* counter, int entry, int mode) {
   }
   uint16_t base;
   ActionEntry entries[ACTION_ENTRY_COUNT];
-  if (SpriteSetError error = decode_action_table(bytes, &base, entries)) fail_sprite_set(file, error);
-  if (entry < 0 || entry >= ACTION_ENTRY_COUNT) fail_sprite_set(file, "entry out of range");
-  if (sprite_kind_count >= SPRITE_KIND_MAX) fail_sprite_set(file, "the sprite-kind table is full");
+  if (SpriteSetError error = decode_action_table(bytes, &base, entries)) fail_data_file(file, error);
+  if (entry < 0 || entry >= ACTION_ENTRY_COUNT) fail_data_file(file, "entry out of range");
+  if (sprite_kind_count >= SPRITE_KIND_MAX) fail_data_file(file, "the sprite-kind table is full");
   const ActionEntry& chosen = entries[entry];
   if ((chosen.effect_code & EFFECT_LARGE) != 0) kind_large[sprite_kind_count] = 1;
   kind_speed[sprite_kind_count] = chosen.speed;
@@ -189,10 +186,10 @@ void load_nfs(const char* file, uint16_t* counter, int entry, int mode) {
 
 void load_nfs_block(const char* file, uint16_t* counter, int block, int mode) {
   std::vector<uint8_t> bytes;
-  if (!read_whole_file(file, &bytes)) platform::exit_program(1);
+  if (!read_whole_file(file, &bytes)) fail_data_file(file, "missing or unreadable");
   const bool header = kKoreanEdition || mode == STAGE_LOAD_NEW;
   if (SpriteSetError error = decode_animation_block(bytes, NFS_LAYOUT, block, counter, header))
-    fail_sprite_set(file, error);
+    fail_data_file(file, error);
 }
 
 void start_actor_animation(int figure, int kind) {

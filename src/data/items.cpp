@@ -3,14 +3,13 @@
 #include "data/items.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "data/bag_view.h"
 #include "data/bags.h"
 #include "data/character_table.h"
 #include "data/johab.h"
 #include "edition.h"
-#include "engine/bitmap_text.h"
-#include "engine/palette.h"
 
 int16_t preview_ap = 0, preview_dp = 0, preview_ma = 0, preview_md = 0;
 
@@ -98,11 +97,13 @@ bool plan_wear(int row, WearPlan& plan) {
   plan.id = equipment_bag[entry].id;
   plan.bag = equipment_bag;
   plan.used = equipment_bag_count;
-  plan.entry_removed = take_one_from_bag(plan.bag, plan.used, entry);
+  const BagResult taken = take_one_from_bag(plan.bag, plan.used, entry);
+  if (bag_refused(taken)) return false;
+  plan.entry_removed = taken == BagResult::ENTRY_REMOVED;
   const uint8_t old = character_table[plan.hero].equipment[plan.slot];
-  // With 30 different pieces in the bag the one taken off would have nowhere to go: the
-  // change is refused rather than the piece lost.
-  return old == NO_EQUIPMENT || add_to_bag(plan.bag, plan.used, old, 1);
+  // With 30 different pieces in the bag (or 255 of the old one) the piece taken off would have
+  // nowhere to go: the change is refused rather than the piece lost.
+  return old == NO_EQUIPMENT || !bag_refused(add_to_bag(plan.bag, plan.used, old, 1));
 }
 
 template <size_t N>
@@ -133,7 +134,13 @@ constexpr auto kKoreanRaiseMa = game_text("MA를 %d 증가");
 constexpr auto kKoreanRaiseMaMd = game_text("MA를 %d 증가,MD를 %d 증가");
 constexpr auto kKoreanRaiseMd = game_text("MD를 %d 증가");
 
-constexpr int EFFECT_LINE_X = 372, EFFECT_LINE_Y = 395;
+// A printed line holds at most 83 bytes; the description is cut there as the window's print is.
+std::string format_effect_line(const char* format, int value1, int value2) {
+  if (format == nullptr) return {};
+  char line[84];
+  std::snprintf(line, sizeof line, format, value1, value2);
+  return line;
+}
 
 }  // namespace
 
@@ -248,9 +255,10 @@ void apply_item_effect(int row) {
 bool use_bag_item(int row) {
   const int entry = bag_entry_of_row(row);
   if (entry < 0 || entry >= BAG_ENTRIES || entry >= item_bag_count || selected_bag_hero() < 0) return false;
+  // An entry whose count says it is empty has nothing to use.
+  if (item_bag[static_cast<size_t>(entry)].count == 0) return false;
   apply_item_effect(row);
-  take_one_from_bag(item_bag, item_bag_count, entry);
-  return true;
+  return !bag_refused(take_one_from_bag(item_bag, item_bag_count, entry));
 }
 
 bool wear_bag_piece(int row) {
@@ -290,7 +298,8 @@ bool unequip_to_bag(int slot) {
   const int hero = selected_bag_hero();
   if (hero < 0 || slot < 0 || slot >= 7) return false;
   uint8_t& worn = character_table[hero].equipment[slot];
-  if (worn == NO_EQUIPMENT || !add_to_bag(equipment_bag, equipment_bag_count, worn, 1)) return false;
+  if (worn == NO_EQUIPMENT || bag_refused(add_to_bag(equipment_bag, equipment_bag_count, worn, 1)))
+    return false;
   worn = NO_EQUIPMENT;
   return true;
 }
@@ -368,16 +377,14 @@ const char* equipment_effect_format(uint8_t kind) {
   }
 }
 
-void print_item_effect(int row) {
+std::string item_effect_line(int row) {
   const int entry = bag_entry_of_row(row);
-  if (entry < 0 || entry >= BAG_ENTRIES || item_bag[entry].id == EMPTY_BAG_ID) return;
+  if (entry < 0 || entry >= BAG_ENTRIES || item_bag[entry].id == EMPTY_BAG_ID) return {};
   const ItemRecord& item = item_record(item_bag[entry].id);
-  const char* format = item_effect_format(item.kind);
-  if (format != nullptr)
-    print_text(EFFECT_LINE_X, EFFECT_LINE_Y, ui_text_colour, format, item.value1, item.value2);
+  return format_effect_line(item_effect_format(item.kind), item.value1, item.value2);
 }
 
-void print_equipment_effect(int selection, bool worn_slot) {
+std::string equipment_effect_line(int selection, bool worn_slot) {
   uint8_t id = NO_EQUIPMENT;
   if (worn_slot) {
     const int hero = selected_bag_hero();
@@ -386,9 +393,7 @@ void print_equipment_effect(int selection, bool worn_slot) {
     const int entry = equipment_entry_of_row(selection);
     if (entry >= 0) id = equipment_bag[entry].id;
   }
-  if (id == NO_EQUIPMENT) return;
+  if (id == NO_EQUIPMENT) return {};
   const EquipmentRecord& piece = equipment_record(id);
-  const char* format = equipment_effect_format(piece.kind);
-  if (format != nullptr)
-    print_text(EFFECT_LINE_X, EFFECT_LINE_Y, ui_text_colour, format, piece.value1, piece.value2);
+  return format_effect_line(equipment_effect_format(piece.kind), piece.value1, piece.value2);
 }

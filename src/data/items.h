@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr int ITEM_TABLE_ROWS = 200;
 inline constexpr int DEFINED_ITEMS = 25;  // rows 25 and up are zero
@@ -147,10 +148,11 @@ void preview_equipment_swap(int hero, uint8_t new_kind, uint8_t old_kind, uint8_
 // %d for value1 and value2); nullptr for a kind without a line.
 const char* item_effect_format(uint8_t kind);
 const char* equipment_effect_format(uint8_t kind);
-// Prints at (372, 395) in the interface text colour the description of the item of the item
-// bag entry of shown row 0..6; nothing for an empty entry.
-void print_item_effect(int row);
+// The description line of the item of the item bag entry of shown row 0..6, as the bag window
+// shows it (at most 83 bytes, the length of a printed line); "" for an empty entry or a kind
+// without a line.
+std::string item_effect_line(int row);
 // The same for the piece of the equipment bag entry of shown row `selection` or, with
-// worn_slot, for the piece the selected hero wears in slot `selection`; nothing when there is
-// no piece.
-void print_equipment_effect(int selection, bool worn_slot);
+// worn_slot, for the piece the selected hero wears in slot `selection`; "" when there is no
+// piece.
+std::string equipment_effect_line(int selection, bool worn_slot);

@@ -29,14 +29,12 @@ uint32_t result_code(platform::DisplayResult r) {
   }
 }
 
-const char* window_title() { return kKoreanEdition ? "TALVORN" : "Talvorn"; }
-
 // A display that cannot be set up leaves nothing to draw on: say so and end.
 [[noreturn]] void display_failure(const char* what) {
   // The log is standard error unless TALV_LOG names a file; the player sees it either way.
-  if (!platform::settings().log_file.empty()) std::fprintf(stderr, "%s: %s\n", window_title(), what);
+  if (!platform::settings().log_file.empty()) std::fprintf(stderr, "%s: %s\n", kWindowTitle, what);
   platform::log("%s", what);
-  platform::message_box(what, window_title());
+  platform::message_box(what, kWindowTitle);
   platform::exit_program(1);
 }
 
@@ -73,7 +71,7 @@ DisplayDevice::~DisplayDevice() {
 }
 
 int DisplayDevice::create_window(int, platform::WindowProc procedure) {
-  window = platform::create_window(window_title(), procedure);
+  window = platform::create_window(kWindowTitle, procedure);
   return window != 0 ? 1 : 0;
 }
 

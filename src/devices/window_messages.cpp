@@ -10,7 +10,6 @@
 #include "engine/screen_buffer.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
-#include "story/quit_box.h"
 
 using platform::MessageId;
 
@@ -20,6 +19,7 @@ int16_t mouse_button = 0;
 int16_t previous_mouse_button = 0;
 int32_t window_active = 1;
 uint8_t quit_confirmed = 0;
+uint8_t (*exit_confirm_hook)() = nullptr;
 
 namespace {
 
@@ -61,7 +61,7 @@ intptr_t handle_window_message(platform::WindowHandle window, MessageId id, uint
           quit_confirmed = 1;
         } else {
           if (exit_key_mode == 2) return 0;
-          if (exit_key_mode == 1 && run_exit_confirm_dialog() == 2) return 0;
+          if (exit_key_mode == 1 && exit_confirm_hook != nullptr && exit_confirm_hook() == 2) return 0;
           quit_confirmed = 1;
         }
       }
@@ -148,8 +148,8 @@ void fade_out_and_clear() {
   clear_screen();
 }
 
-int fatal_message_box(platform::WindowHandle window, const char* text) {
-  platform::message_box(text, kKoreanEdition ? "TALVORN" : "Talvorn");
+void fatal_message_box(platform::WindowHandle window, const char* text) {
+  platform::message_box(text, kWindowTitle);
   platform::destroy_window(window);
   // The window is gone and the work buffer with it: nothing the caller could do would be safe.
   platform::exit_program(1);

@@ -14,6 +14,11 @@ extern int16_t previous_mouse_button;  // mouse_button before the last poll_clic
 extern int32_t window_active;          // 1 while the window has the focus
 extern uint8_t quit_confirmed;         // an Alt+F4 is to end the program
 
+// The quit box (story/quit_box.h), which the program entry sets at start-up: in exit key mode 1
+// the English edition's Alt+F4 asks it, and its 2 keeps the program going. While it is unset,
+// Alt+F4 ends the program without asking.
+extern uint8_t (*exit_confirm_hook)();
+
 // The window procedure of the game window.
 intptr_t handle_window_message(platform::WindowHandle window, platform::MessageId id, uintptr_t wparam,
                                intptr_t lparam);
@@ -33,4 +38,4 @@ void clear_screen();
 void fade_out_and_clear();
 // Shows the text in a box captioned with the game's name, destroys the window and ends the
 // program with exit code 1 (the work buffer went with the window); it does not return.
-int fatal_message_box(platform::WindowHandle window, const char* text);
+[[noreturn]] void fatal_message_box(platform::WindowHandle window, const char* text);

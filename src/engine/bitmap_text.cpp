@@ -10,6 +10,7 @@
 #include "edition.h"
 #include "engine/back_buffer.h"
 #include "engine/byte_cursor.h"
+#include "engine/file_layer.h"
 #include "engine/hangul_tables.h"
 #include "platform/platform.h"
 
@@ -98,10 +99,7 @@ void load_fonts(const char* hangul_name, const char* ascii_name) {
        {FontFile{hangul_name, &read_hangul_font}, FontFile{ascii_name, &read_ascii_font}}) {
     std::vector<uint8_t> bytes;
     if (read_whole_file(font.name, &bytes) && font.read(bytes)) continue;
-    std::string text = std::string("The font file \"") + font.name + "\" is missing or damaged.";
-    platform::log("%s", text.c_str());
-    platform::message_box(text.c_str(), "Font");
-    platform::exit_program(1);
+    fail_data_file(font.name, "missing or damaged");
   }
 }
 

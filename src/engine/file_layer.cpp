@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "data/data_root.h"
+#include "edition.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 // Handles are file descriptors plus one, so that 0 can stand for "no file".
 namespace {
@@ -20,7 +23,7 @@ FileHandle file_open(const char* name, const char* mode) {
   auto path = reading ? platform::resolve_read_path(name) : platform::resolve_write_path(name);
   if (!path) return 0;
   int fd = reading ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC)
-                   : ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                   : ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return 0;
   if (reading) {
     struct stat st;
@@ -91,4 +94,11 @@ void read_data_root() {
   if (file == 0) return;
   file_read(data_root, 1, 3, file);
   file_close(file);
+}
+
+void fail_data_file(const char* name, const char* reason) {
+  const std::string text = std::string("The data file \"") + (name == nullptr ? "" : name) +
+                           "\" cannot be used: " + (reason == nullptr ? "" : reason) + ".";
+  platform::message_box(text.c_str(), kWindowTitle);
+  platform::exit_program(1);
 }

@@ -10,6 +10,7 @@
 #include "engine/back_buffer.h"
 #include "engine/bitmap_text.h"
 #include "engine/byte_cursor.h"
+#include "engine/file_layer.h"
 #include "engine/palette.h"
 #include "platform/platform.h"
 
@@ -46,14 +47,9 @@ uint8_t* replace_block(int slot, uint32_t size) {
   return image_pixels[slot];
 }
 
-[[noreturn]] void fail_picture_file(const char* name, PictureError reason) {
-  platform::log("cannot load the picture file \"%s\": %s", name == nullptr ? "" : name, reason);
-  platform::exit_program(1);
-}
-
 std::vector<uint8_t> read_picture_file(const char* name) {
   std::vector<uint8_t> bytes;
-  if (!read_whole_file(name, &bytes)) fail_picture_file(name, "missing or unreadable");
+  if (!read_whole_file(name, &bytes)) fail_data_file(name, "missing or unreadable");
   return bytes;
 }
 
@@ -237,7 +233,7 @@ int load_sprites(const char* name, int first, uint16_t which, bool long_form, bo
   std::vector<uint8_t> bytes = read_picture_file(name);
   int count = 0;
   if (PictureError error = decode_sprite_file(bytes, first, which, long_form, flagged, &count)) {
-    fail_picture_file(name, error);
+    fail_data_file(name, error);
   }
   return count;
 }
@@ -259,13 +255,13 @@ int load_rle_image_file(const char* name, int first) {
 int load_raw_image_file(const char* name, int first) {
   std::vector<uint8_t> bytes = read_picture_file(name);
   int count = 0;
-  if (PictureError error = decode_raw_image_file(bytes, first, &count)) fail_picture_file(name, error);
+  if (PictureError error = decode_raw_image_file(bytes, first, &count)) fail_data_file(name, error);
   return count;
 }
 
 void load_pcx_image(const char* name, int slot, int /*depth*/) {
   std::vector<uint8_t> bytes = read_picture_file(name);
-  if (PictureError error = decode_pcx_image(bytes, slot)) fail_picture_file(name, error);
+  if (PictureError error = decode_pcx_image(bytes, slot)) fail_data_file(name, error);
 }
 
 void set_clip_rect(int left, int top, int right, int bottom) {

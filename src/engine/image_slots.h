@@ -17,6 +17,8 @@
 #include "engine/sprite_blitters.h"
 
 inline constexpr int IMAGE_SLOT_COUNT = 3024;  // 3000 for the screens, the rest for the quit box
+// The slots every screen may fill: the quit box opens over any screen into the slots above.
+inline constexpr int SCREEN_IMAGE_SLOTS = 3000;
 inline constexpr uint16_t ALL_FRAMES = 0xFFFF;
 
 // One slot is one row of these tables.

@@ -8,6 +8,7 @@
 #include "data/options.h"
 #include "devices/application.h"
 #include "engine/byte_cursor.h"
+#include "engine/file_layer.h"
 #include "engine/map_files.h"
 #include "engine/screen_buffer.h"
 #include "platform/display.h"
@@ -70,15 +71,10 @@ void compute_standard_colours() {
   colour_green = lookup_colour_cube(24, 60, 15);
 }
 
-[[noreturn]] void fail_palette_file(const char* name, const char* reason) {
-  platform::log("cannot load the palette file \"%s\": %s", name == nullptr ? "" : name, reason);
-  platform::exit_program(1);
-}
-
 // Reads the file in full; a missing or unreadable one ends the program.
 std::vector<uint8_t> read_palette_file(const char* name) {
   std::vector<uint8_t> bytes;
-  if (!read_whole_file(name, &bytes)) fail_palette_file(name, "missing or unreadable");
+  if (!read_whole_file(name, &bytes)) fail_data_file(name, "missing or unreadable");
   return bytes;
 }
 
@@ -116,12 +112,12 @@ bool decode_palette_colours(std::span<const uint8_t> bytes) {
 
 void load_palette(const char* name) {
   std::vector<uint8_t> bytes = read_palette_file(name);
-  if (!decode_palette_file(bytes)) fail_palette_file(name, "shorter than its colours and colour cube");
+  if (!decode_palette_file(bytes)) fail_data_file(name, "shorter than its colours and colour cube");
 }
 
 void load_palette_colours(const char* name) {
   std::vector<uint8_t> bytes = read_palette_file(name);
-  if (!decode_palette_colours(bytes)) fail_palette_file(name, "shorter than its 256 colours");
+  if (!decode_palette_colours(bytes)) fail_data_file(name, "shorter than its 256 colours");
 }
 
 void set_palette_rgb(const uint8_t* rgb) {

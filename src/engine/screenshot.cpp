@@ -1,32 +1,28 @@
 #include "engine/screenshot.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <string>
 
 #include "engine/back_buffer.h"
-#include "engine/file_layer.h"
 #include "engine/palette.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/replace_file.h"
 
 int16_t screenshot_counter = 0;
 
 namespace {
 
-constexpr size_t WRITE_CHUNK = 32 * 1024;
-
 std::string screenshot_name(int number) { return "talv" + std::to_string(number) + ".pcx"; }
 
-bool file_exists(const std::string& name) {
-  FileHandle file = file_open(name.c_str(), "rb");
-  file_close(file);
-  return file != 0;
-}
-
-void remove_file(const std::string& name) {
-  if (auto path = platform::resolve_read_path(name.c_str())) std::remove(path->c_str());
+// A file or a link of that name, a link to nowhere too: a shot is only ever a new file.
+bool name_taken(const std::string& name) {
+  auto path = platform::resolve_write_path(name.c_str());
+  if (!path) return false;
+  std::error_code error;
+  const auto type = std::filesystem::symlink_status(*path, error).type();
+  return type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink;
 }
 
 }  // namespace
@@ -34,7 +30,7 @@ void remove_file(const std::string& name) {
 bool save_screenshot() {
   // An earlier run's shots keep their names: the counter moves past every name already taken.
   while (screenshot_counter < std::numeric_limits<int16_t>::max() &&
-         file_exists(screenshot_name(screenshot_counter))) {
+         name_taken(screenshot_name(screenshot_counter))) {
     ++screenshot_counter;
   }
   const std::string name = screenshot_name(screenshot_counter);
@@ -49,19 +45,10 @@ bool save_screenshot() {
     bytes = encode_screenshot(lock.view(), edition_screenshot_header(), base_palette);
   }
 
-  FileHandle file = file_open(name.c_str(), "wb");
-  if (file == 0) {
-    platform::log("screenshot: cannot create \"%s\"", name.c_str());
+  std::string error;
+  if (!platform::create_new_file(name.c_str(), bytes, &error)) {
+    platform::log("screenshot: \"%s\" is not written (%s)", name.c_str(), error.c_str());
     return false;
   }
-  bool written = true;
-  for (size_t at = 0; written && at < bytes.size(); at += WRITE_CHUNK) {
-    written = file_write(bytes.data() + at, 1, std::min(WRITE_CHUNK, bytes.size() - at), file) == 1;
-  }
-  file_close(file);
-  if (!written) {
-    platform::log("screenshot: cannot write \"%s\"", name.c_str());
-    remove_file(name);
-  }
-  return written;
+  return true;
 }

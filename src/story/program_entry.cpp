@@ -14,6 +14,7 @@
 #include "engine/map_files.h"
 #include "engine/screen_buffer.h"
 #include "platform/window.h"
+#include "story/quit_box.h"
 #include "story/save_files.h"
 #include "story/timed_screens.h"
 #include "story/title_menu.h"
@@ -49,6 +50,7 @@ void read_options_at_start() {
 }  // namespace
 
 int WinMain() {
+  exit_confirm_hook = run_exit_confirm_dialog;
   app = new GameApplication;
   app->create_display(SHOW_NORMAL, handle_window_message);
   app->start();

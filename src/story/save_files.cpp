@@ -1,13 +1,13 @@
 #include "story/save_files.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "data/options.h"
 #include "engine/file_layer.h"
-#include "platform/files.h"
+#include "platform/byte_writer.h"
 #include "platform/platform.h"
+#include "platform/replace_file.h"
 #include "story/party_block.h"
 
 const char* const save_slot_files[SAVE_SLOTS] = {"talvorn1.sav", "talvorn2.sav", "talvorn3.sav",
@@ -28,11 +28,6 @@ std::vector<uint8_t> read_file_head(const char* name, size_t limit, bool* opened
   return bytes;
 }
 
-void put_i16(std::vector<uint8_t>& out, int16_t value) {
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF));
-}
-
 int16_t get_i16(const std::vector<uint8_t>& in, size_t at) {
   return static_cast<int16_t>(in[at] | in[at + 1] << 8);
 }
@@ -40,12 +35,12 @@ int16_t get_i16(const std::vector<uint8_t>& in, size_t at) {
 }  // namespace
 
 std::vector<uint8_t> encode_options() {
-  std::vector<uint8_t> bytes;
-  bytes.push_back(music_off);
-  bytes.push_back(effects_off);
-  put_i16(bytes, brightness);
-  put_i16(bytes, unit_walk_animation);
-  return bytes;
+  platform::ByteWriter out(OPTIONS_FILE_SIZE);
+  out.put_u8(music_off);
+  out.put_u8(effects_off);
+  out.put_i16(brightness);
+  out.put_i16(unit_walk_animation);
+  return out.take();
 }
 
 int read_options() {
@@ -65,22 +60,9 @@ int read_options() {
 }
 
 int write_options() {
-  // The new bytes go to a file of their own first: a full disk or a broken write then leaves
-  // the old options file as it was.
-  const std::string temporary = std::string(OPTIONS_FILE) + ".new";
-  const std::vector<uint8_t> bytes = encode_options();
-  FileHandle file = file_open(temporary.c_str(), "wb");
-  if (file == 0) {
-    platform::log("cannot create %s; %s is not written", temporary.c_str(), OPTIONS_FILE);
-    return 0;
-  }
-  const int written = file_write(bytes.data(), 1, bytes.size(), file);
-  file_close(file);
-  auto from = platform::resolve_write_path(temporary.c_str());
-  auto to = platform::resolve_write_path(OPTIONS_FILE);
-  if (written != 1 || !from || !to || std::rename(from->c_str(), to->c_str()) != 0) {
-    platform::log("writing %s failed; the old file is kept", OPTIONS_FILE);
-    if (from) std::remove(from->c_str());
+  std::string error;
+  if (!platform::replace_file(OPTIONS_FILE, encode_options(), &error)) {
+    platform::log("writing %s failed (%s); the old file is kept", OPTIONS_FILE, error.c_str());
     return 0;
   }
   return 1;
@@ -92,10 +74,12 @@ bool read_new_game_party() {
   auto block = decode_party_block(bytes);
   if (!block) {
     if (opened)
-      platform::log("%s holds %zu of its %zu bytes; the compiled-in party stays", SETUP_FILE, bytes.size(),
+      platform::log("%s holds %zu of its %zu bytes; the built-in party is restored", SETUP_FILE, bytes.size(),
                     PARTY_BLOCK_SIZE);
     else
-      platform::log("%s does not open; the compiled-in party stays", SETUP_FILE);
+      platform::log("%s does not open; the built-in party is restored", SETUP_FILE);
+    // A new game never inherits the party, flags and bags of the game played before it.
+    reset_party_tables();
     return false;
   }
   apply_party_block(*block);

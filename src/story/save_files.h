@@ -36,12 +36,13 @@ std::vector<uint8_t> encode_options();
 // 1 when "talvorn.opt" was read into the option globals; 0 when it does not open or is shorter
 // than its six bytes (reported; the globals keep their values then).
 int read_options();
-// Writes "talvorn.opt" through a temporary file renamed over the old one, so a failed write
-// keeps the old file. 1 when the new file is in place, else 0 (reported).
+// Writes "talvorn.opt" whole through platform::replace_file, so a failed write keeps the old
+// file. 1 when the new file is in place, else 0 (reported).
 int write_options();
 
 // Reads the party of a new game from "talvorn.set" into the party tables. A missing or short
-// file is reported and leaves every table as it was. true when the tables were replaced.
+// file is reported and the built-in tables are restored instead (reset_party_tables), so a new
+// game never starts with the previous game's party. true when the file's block was taken.
 bool read_new_game_party();
 
 // Scans the six slot files: opens each, marks whether it exists and reads its head (a file

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "battle/battle_state.h"
 #include "battle/enemy_stats.h"
+#include "battle/sprite_kinds.h"
 #include "data/bags.h"
 #include "data/game_flow.h"
 #include "data/johab.h"
 #include "edition.h"
 #include "engine/actor.h"
 #include "engine/random.h"
+#include "support/sprite_kind_state.h"
 
 namespace {
 
@@ -22,9 +26,28 @@ uint32_t seed_after(uint32_t seed, int draws) {
   return seed;
 }
 
+// The sprite kinds the figures of these tests are of: who plays them and whether plain attacks
+// hurt them.
+enum TestKind : int16_t { KIND_PLAYER = 0, KIND_ENEMY, KIND_COMPUTER, KIND_GHOST, KIND_LENT };
+
 class CharacterRulesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::reset_sprite_kind_state();
+    const struct {
+      TestKind kind;
+      uint16_t control, hittable;
+    } kinds[] = {{KIND_PLAYER, 0, 1},
+                 {KIND_ENEMY, 1, 1},
+                 {KIND_COMPUTER, 2, 1},
+                 {KIND_GHOST, 1, 0},
+                 // A computer-side figure whose kind F6 handed back to the player.
+                 {KIND_LENT, 0, 1}};
+    for (const auto& k : kinds) {
+      sprite_kind_table[k.kind].control_kind = k.control;
+      sprite_kind_table[k.kind].hit_by_physical = k.hittable;
+    }
+    sprite_kind_count = 5;
     character_table = initial_character_table;
     equipment_bonus_table = {};
     for (BattleStatus& s : battle_status_table) s = {};
@@ -40,13 +63,17 @@ class CharacterRulesTest : public ::testing::Test {
     resumed_from_save = 1;
   }
 
+  void TearDown() override { test::reset_sprite_kind_state(); }
+
   static void place_member(uint16_t figure, uint16_t row, uint16_t side = SIDE_PARTY) {
     battle_status_table[figure].side = side;
     battle_status_table[figure].ref = row;
+    actor_table[figure].kind = side == SIDE_COMPUTER ? KIND_COMPUTER : KIND_PLAYER;
   }
-  static void place_enemy(uint16_t figure, int level) {
+  static void place_enemy(uint16_t figure, int level, TestKind kind = KIND_ENEMY) {
     battle_status_table[figure].side = SIDE_ENEMY;
     battle_status_table[figure].ref = figure;
+    actor_table[figure].kind = kind;
     enemy_stats_table[figure] = enemy_level_table[level - 1];
   }
   static void stand_on(uint16_t figure, int x, int y) {
@@ -85,6 +112,24 @@ TEST(EnemyStats, TellingRowsOfTheLevelTable) {
     EXPECT_EQ(e.move_value, r.move);
   }
   for (int n = 0; n < ENEMY_LEVELS; ++n) EXPECT_EQ(enemy_level_table[n].level, n + 1);
+}
+
+TEST(CharacterTables, ExperienceRewardsByLevelBand) {
+  const uint16_t expected[] = {124, 161, 219, 270, 332, 398, 443, 511, 572, 626};
+  EXPECT_EQ(std::vector<uint16_t>(experience_rewards, experience_rewards + REWARD_BANDS),
+            std::vector<uint16_t>(std::begin(expected), std::end(expected)));
+}
+
+TEST(CharacterTables, PromotionLevelsOfTheEightHeroes) {
+  constexpr int N = 0xFFFF;  // never by level
+  const uint16_t expected[8][5] = {
+      {10, 20, 30, N, N}, {10, 23, N, N, N}, {10, 23, N, N, N},  {10, 23, N, N, N},
+      {10, 23, N, N, N},  {12, 26, N, N, N}, {10, 20, 30, N, N}, {10, 23, N, N, N},
+  };
+  ASSERT_EQ(PROMOTION_ROWS, 8);
+  for (int row = 0; row < 8; ++row)
+    for (int rank = 0; rank < 5; ++rank)
+      EXPECT_EQ(promotion_levels[row][rank], expected[row][rank]) << "row " << row << ", rank " << rank;
 }
 
 TEST(EnemyStats, MoveRangeIsMoveValueOver18PlusThreeAtMost13) {
@@ -208,6 +253,61 @@ TEST_F(CharacterRulesTest, ComputeDamageLowersTheTargetAndTellsAKill) {
     EXPECT_EQ(compute_damage(1, 2, 0, BLOW_NORMAL), c.result) << c.name;
     EXPECT_EQ(last_damage, 30) << c.name;
     EXPECT_EQ(enemy_stats_table[2].hp, c.hp_after) << c.name;
+  }
+}
+
+TEST_F(CharacterRulesTest, PlainAttacksCannotHurtAKindThatIsNotHitByThem) {
+  struct Case {
+    const char* name;
+    TestKind kind;
+    int blow;
+    int16_t result;
+    int16_t damage;
+    int draws;
+  };
+  const Case cases[] = {
+      {"normal attack on a ghost", KIND_GHOST, BLOW_NORMAL, 0, 0, 0},
+      {"special on a ghost", KIND_GHOST, BLOW_SPECIAL, 4, 30, 3},
+      {"magic on a ghost", KIND_GHOST, BLOW_MAGIC, 4, 30, 3},
+      {"normal attack on a plain enemy", KIND_ENEMY, BLOW_NORMAL, 4, 30, 3},
+  };
+  for (const Case& c : cases) {
+    place_member(1, 0);
+    character_table[0].ap = character_table[0].ma = 50;
+    character_table[0].lv = 1;
+    place_enemy(2, 3, c.kind);
+    enemy_stats_table[2].dp = enemy_stats_table[2].md = 20;
+    enemy_stats_table[2].hp = 100;
+    last_damage = 77;
+    seed_random(1);
+    EXPECT_EQ(compute_damage(1, 2, 0, c.blow), c.result) << c.name;
+    EXPECT_EQ(last_damage, c.damage) << c.name;
+    EXPECT_EQ(enemy_stats_table[2].hp, 100 - c.damage) << c.name;
+    EXPECT_EQ(random_seed, seed_after(1, c.draws)) << c.name;
+  }
+}
+
+TEST_F(CharacterRulesTest, RowsOutsideTheCharacterTableAreLeftAlone) {
+  // A damaged battle save can name any row; none of these may reach past the table.
+  for (uint16_t row : {uint16_t(CHARACTER_ROWS), uint16_t(0xFFFF)}) {
+    SetUp();
+    place_member(1, row);
+    place_enemy(2, 10);
+    current_actor = 1;
+    seed_random(1);
+    EXPECT_EQ(compute_damage(2, 1, 0, BLOW_NORMAL), 0) << row;
+    EXPECT_EQ(last_damage, 0) << row;
+    EXPECT_EQ(random_seed, 1u) << row;
+    EXPECT_EQ(figure_hp(1), 0) << row;
+    const BlowValues blow = blow_values(1, 2, 0, BLOW_NORMAL);
+    EXPECT_EQ(blow.attack, 0) << row;
+    party_left = 3;
+    knock_out_member(1);
+    EXPECT_EQ(party_left, 3) << row;
+    EXPECT_EQ(battle_status_table[1].status, STATUS_NORMAL) << row;
+    level_up();
+    run_stat_point_window(9);
+    EXPECT_EQ(0, std::memcmp(&character_table, &initial_character_table, sizeof(CharacterTable))) << row;
   }
 }
 

@@ -118,6 +118,17 @@ TEST_F(Screenshots, NamesAlreadyOnDiskAreNeverOverwritten) {
   EXPECT_EQ(dir.read("talv2.pcx").size(), 11937u);
 }
 
+TEST_F(Screenshots, ALinkAtAShotsNameIsPassedOverAndNeverWrittenThrough) {
+  dir.write("victim", {'v'});
+  std::filesystem::create_symlink(dir.path() / "victim", dir.path() / "talv0.pcx");
+  std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "talv1.pcx");
+  ASSERT_TRUE(save_screenshot());
+  EXPECT_EQ(screenshot_counter, 2);
+  EXPECT_EQ(dir.read("victim"), (std::vector<unsigned char>{'v'}));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+  EXPECT_EQ(dir.read("talv2.pcx").size(), 11937u);
+}
+
 TEST_F(Screenshots, AFileThatCannotBeCreatedIsReportedAndNotLeftBehind) {
   std::filesystem::create_directory(dir.path() / "talv0.pcx");
   EXPECT_FALSE(save_screenshot());

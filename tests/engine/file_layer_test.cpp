@@ -3,6 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "edition.h"
+#include "platform/platform.h"
+#include "support/headless_platform.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -75,6 +84,35 @@ TEST(FileLayer, WriteCreatesOrEmptiesAndReadOnlyFilesStillOpenForReading) {
   EXPECT_NE(f, 0);
   file_close(f);
   EXPECT_EQ(file_write(two, 1, 2, 0), 0);
+}
+
+TEST(FileLayer, WriteNeverFollowsALinkPlantedAtTheName) {
+  test::TempDir dir;
+  dir.write("victim", {9, 9});
+  std::filesystem::create_symlink(dir.path() / "victim", dir.path() / "save.dat");
+  EXPECT_EQ(file_open("save.dat", "wb"), 0);
+  EXPECT_EQ(dir.read("victim"), (std::vector<unsigned char>{9, 9}));
+}
+
+using FileLayerExit = test::HeadlessTest;
+
+TEST_F(FileLayerExit, ABadDataFileIsNamedInAMessageBoxAndEndsTheProgramWithCodeOne) {
+  test::TempDir dir;
+  platform::Settings s = platform::settings();
+  s.log_file = (dir.path() / "log.txt").string();
+  platform::configure(s);
+  int code = -1;
+  try {
+    fail_data_file("face.spr", "frame 3 runs past the end");
+  } catch (const platform::ProgramExit& e) {
+    code = e.code;
+  }
+  test::reset_headless_platform();
+  EXPECT_EQ(code, 1);
+  std::ifstream in(dir.path() / "log.txt");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find(std::string("message box \"") + kWindowTitle + "\""), std::string::npos) << log;
+  EXPECT_NE(log.find("\"face.spr\" cannot be used: frame 3 runs past the end."), std::string::npos) << log;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "story/save_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "data/options.h"
@@ -29,6 +32,14 @@ struct OptionsGuard {
   }
 };
 
+std::vector<std::string> files_in(const test::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 struct PartyGuard {
   PartyGuard() { reset_party_tables(); }
   ~PartyGuard() { reset_party_tables(); }
@@ -51,7 +62,7 @@ TEST(OptionsFile, IsWrittenAsItsSixBytes) {
     OptionsGuard::set(c.music, c.effects, c.light, c.walk);
     ASSERT_EQ(write_options(), 1);
     EXPECT_EQ(dir.read("talvorn.opt"), c.file);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "talvorn.opt.new"));
+    EXPECT_EQ(files_in(dir), std::vector<std::string>{"talvorn.opt"}) << "no temporary file is left";
 
     OptionsGuard::set(9, 9, 9, 9);
     ASSERT_EQ(read_options(), 1);
@@ -80,16 +91,40 @@ TEST(OptionsFile, AMissingOrShortFileLeavesTheOptionsWhole) {
   EXPECT_EQ(unit_walk_animation, 1);
 }
 
+// Plants a link to "victim" at each of the first `count` names write_options' temporary file
+// may take.
+void plant_links_at_temporary_names(const test::TempDir& dir, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "talvorn.opt.tmp" + std::to_string(::getpid()) + "." + std::to_string(i);
+    std::filesystem::create_symlink(dir.path() / "victim", dir.path() / name);
+  }
+}
+
+TEST(OptionsFile, ALinkAtTheTemporaryNameIsNeverWrittenThrough) {
+  test::TempDir dir;
+  OptionsGuard guard;
+  const Bytes victim = {7, 7, 7};
+  dir.write("victim", victim);
+  plant_links_at_temporary_names(dir, 1);
+  OptionsGuard::set(1, 0, 5, 1);
+  ASSERT_EQ(write_options(), 1);
+  EXPECT_EQ(dir.read("talvorn.opt"), (Bytes{0x01, 0x00, 0x05, 0x00, 0x01, 0x00}));
+  EXPECT_EQ(dir.read("victim"), victim);
+}
+
 TEST(OptionsFile, AFailedWriteKeepsTheOldFile) {
   test::TempDir dir;
   OptionsGuard guard;
   const Bytes old_file = {0x01, 0x01, 0x0A, 0x00, 0x00, 0x00};
+  const Bytes victim = {7, 7, 7};
   dir.write("talvorn.opt", old_file);
-  // The temporary file cannot be created where a folder of its name stands.
-  std::filesystem::create_directory(dir.path() / "talvorn.opt.new");
+  dir.write("victim", victim);
+  // No temporary file can be created where every name it may take is taken.
+  plant_links_at_temporary_names(dir, 100);
   OptionsGuard::set(0, 0, -50, 1);
   EXPECT_EQ(write_options(), 0);
   EXPECT_EQ(dir.read("talvorn.opt"), old_file);
+  EXPECT_EQ(dir.read("victim"), victim);
 }
 
 TEST(OptionsFile, AFileLongerThanSixBytesIsReadFromItsStart) {
@@ -121,22 +156,45 @@ TEST(SetupFile, NewGameReadsTheWholePartyBlock) {
   EXPECT_EQ(item_bag_count, 7);
 }
 
-TEST(SetupFile, AMissingOrShortFileLeavesTheCompiledInTablesWhole) {
+// The tables of a game played before New Game: another party, town flags, bags and money.
+void play_a_game() {
+  character_table[0].hp = 3;
+  character_table[4].lv = 40;
+  town_state[2].flag = 0x5A;
+  item_bag[0].count = 77;
+  item_bag_count = 9;
+  equipment_bag[0] = {12, 4};
+  equipment_bag_count = 1;
+  equipment_bonus_table[1].ap = 999;
+  money = 31337;
+}
+
+void expect_built_in_tables(const std::string& what) {
+  SCOPED_TRACE(what);
+  const PartyBlock built_in = initial_party_block();
+  const PartyBlock live = capture_party_block();
+  EXPECT_EQ(0, std::memcmp(&live, &built_in, sizeof(PartyBlock)));
+  EXPECT_EQ(money, 0u);
+  EXPECT_EQ(town_state[2].flag, initial_town_state[2].flag);
+  EXPECT_EQ(item_bag_count, initial_item_bag_count);
+}
+
+TEST(SetupFile, AMissingOrShortFileRestoresTheBuiltInTables) {
   const Bytes whole = party_file_with_money(99);
   const size_t lengths[] = {0, 1, 264, 7920, PARTY_BLOCK_SIZE - 1};
   for (size_t length : lengths) {
     test::TempDir dir;
     PartyGuard guard;
     dir.write("talvorn.set", Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
+    play_a_game();
     EXPECT_FALSE(read_new_game_party()) << length;
-    EXPECT_EQ(money, 0u);
-    EXPECT_EQ(0, std::memcmp(&character_table, &initial_character_table, sizeof(CharacterTable))) << length;
-    EXPECT_EQ(item_bag_count, initial_item_bag_count);
+    expect_built_in_tables("a file of " + std::to_string(length) + " bytes");
   }
   test::TempDir dir;
   PartyGuard guard;
+  play_a_game();
   EXPECT_FALSE(read_new_game_party());
-  EXPECT_EQ(0, std::memcmp(&character_table, &initial_character_table, sizeof(CharacterTable)));
+  expect_built_in_tables("no file");
 }
 
 TEST(PartyBlock, KeepsItsFileOrder) {
