@@ -4,31 +4,32 @@
 #include "edition.h"
 #include "engine/byte_cursor.h"
 #include "engine/screenshot.h"
+#include "platform/byte_writer.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr int LAST_COLUMN = SCREENSHOT_WIDTH - 1;
 
-void put_u16(PcxHeader& header, size_t at, uint16_t value) {
-  header[at] = static_cast<uint8_t>(value & 0xFF);
-  header[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 }  // namespace
 
 PcxHeader screenshot_header() {
-  PcxHeader header{};
-  header[0] = 10;  // manufacturer
-  header[1] = 5;   // version
-  header[2] = 1;   // run-length coding
-  header[3] = 8;   // bits per pixel
-  put_u16(header, 8, SCREENSHOT_WIDTH - 1);
-  put_u16(header, 10, SCREENSHOT_HEIGHT - 1);
-  put_u16(header, 12, SCREENSHOT_WIDTH);
-  put_u16(header, 14, SCREENSHOT_HEIGHT);
-  header[65] = 1;  // colour planes
-  put_u16(header, 66, SCREENSHOT_WIDTH);
+  platform::ByteWriter out(PCX_HEADER_SIZE);
+  out.put_u8(10);  // manufacturer
+  out.put_u8(5);   // version
+  out.put_u8(1);   // run-length coding
+  out.put_u8(8);   // bits per pixel
+  out.pad_to(8);   // xmin, ymin
+  out.put_u16(SCREENSHOT_WIDTH - 1);
+  out.put_u16(SCREENSHOT_HEIGHT - 1);
+  out.put_u16(SCREENSHOT_WIDTH);  // dots per inch
+  out.put_u16(SCREENSHOT_HEIGHT);
+  out.pad_to(65);
+  out.put_u8(1);  // colour planes
+  out.put_u16(SCREENSHOT_WIDTH);
+  out.pad_to(PCX_HEADER_SIZE);
+  PcxHeader header;
+  std::copy(out.bytes().begin(), out.bytes().end(), header.begin());
   return header;
 }
 

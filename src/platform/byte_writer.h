@@ -3,6 +3,7 @@
 // position already written (a size field filled in after its block). Every writer of the game
 // and of the data-set builder lays its bytes out with it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -61,6 +62,11 @@ class ByteWriter {
   bool patch_u32(size_t at, uint32_t value) {
     if (at > bytes_.size() || bytes_.size() - at < 4) return false;
     for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    return true;
+  }
+  bool patch_bytes(size_t at, std::span<const uint8_t> data) {
+    if (at > bytes_.size() || bytes_.size() - at < data.size()) return false;
+    std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at));
     return true;
   }
 

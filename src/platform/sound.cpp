@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/byte_writer.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/sound_mixer.h"
@@ -107,36 +108,24 @@ uint32_t duration_ms(const WaveFormat& format, size_t bytes) {
 
 // A complete WAVE file in memory, for SDL2_mixer to convert into its own format.
 std::vector<uint8_t> wave_file_bytes(const WaveFormat& format, const std::vector<uint8_t>& samples) {
-  std::vector<uint8_t> out;
-  out.reserve(44 + samples.size() + 1);
-  auto put16 = [&](uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto put32 = [&](uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
-  auto tag = [&](const char* t) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
-  };
-  uint32_t size = static_cast<uint32_t>(samples.size());
-  tag("RIFF");
-  put32(4 + 8 + 16 + 8 + size + (size & 1));
-  tag("WAVE");
-  tag("fmt ");
-  put32(16);
-  put16(format.format_tag);
-  put16(format.channels);
-  put32(format.samples_per_second);
-  put32(format.samples_per_second * format.block_align);
-  put16(format.block_align);
-  put16(format.bits_per_sample);
-  tag("data");
-  put32(size);
-  out.insert(out.end(), samples.begin(), samples.end());
-  if (size & 1) out.push_back(0);
-  return out;
+  ByteWriter out(44 + samples.size() + 1);
+  const uint32_t size = static_cast<uint32_t>(samples.size());
+  out.put_text("RIFF");
+  out.put_u32(4 + 8 + 16 + 8 + size + (size & 1));
+  out.put_text("WAVE");
+  out.put_text("fmt ");
+  out.put_u32(16);
+  out.put_u16(format.format_tag);
+  out.put_u16(format.channels);
+  out.put_u32(format.samples_per_second);
+  out.put_u32(format.samples_per_second * format.block_align);
+  out.put_u16(format.block_align);
+  out.put_u16(format.bits_per_sample);
+  out.put_text("data");
+  out.put_u32(size);
+  out.put_bytes(samples);
+  if (size & 1) out.put_u8(0);
+  return out.take();
 }
 
 SDL_AudioFormat sdl_format_of(const WaveFormat& format) {

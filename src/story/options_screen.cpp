@@ -4,6 +4,7 @@
 #include "data/options.h"
 #include "devices/application.h"
 #include "devices/cd_player.h"
+#include "devices/option_keys.h"
 #include "devices/window_messages.h"
 #include "engine/image_slots.h"
 #include "engine/palette.h"
@@ -21,75 +22,35 @@ constexpr int PRESSED_DOWN = OPTION_PICTURE_SLOT + 3;
 constexpr int PRESSED_UP = OPTION_PICTURE_SLOT + 4;
 constexpr int KNOB = OPTION_PICTURE_SLOT + 5;
 
-constexpr int ON_X = 310;
-constexpr int OFF_X = 390;
-constexpr int MUSIC_Y = 171;
-constexpr int EFFECTS_Y = 209;
-constexpr int WALK_Y = 248;
-constexpr int KNOB_Y = 315;
-constexpr int BRIGHTNESS_STEP = 5;
-constexpr int BRIGHTNESS_LIMIT = 50;
-
-struct ControlRect {
-  OptionControl control;
-  int left, top, right, bottom;
-};
-constexpr ControlRect CONTROLS[] = {
-    {OPTION_MUSIC_ON, 310, 171, 337, 184},
-    {OPTION_MUSIC_OFF, 390, 171, 417, 184},
-    {OPTION_EFFECTS_ON, 310, 209, 337, 222},
-    {OPTION_EFFECTS_OFF, 390, 209, 417, 222},
-    {OPTION_WALK_ON, 310, 248, 337, 261},
-    {OPTION_WALK_OFF, 390, 248, 417, 261},
-    {OPTION_BRIGHTNESS_DOWN, 199, 316, 208, 329},
-    {OPTION_BRIGHTNESS_UP, 433, 316, 442, 329},
-    {OPTION_OK, 296, 378, 345, 391},
-};
-
-struct PressedPicture {
-  int slot, x, y;
-};
-// By pressed_button 1 .. 3.
-constexpr PressedPicture PRESSED_PICTURES[3] = {
-    {PRESSED_DOWN, 199, 316}, {PRESSED_UP, 433, 316}, {KNOB, 324, 365}};
+// By pressed_button 1 .. 3, drawn at OPTION_PRESSED_AT.
+constexpr int PRESSED_PICTURES[3] = {PRESSED_DOWN, PRESSED_UP, KNOB};
 
 bool current_step_is_town() {
   return current_step <= SCENARIO_STEPS && scenario_steps[current_step].kind == STEP_TOWN;
 }
 
 void music_on() {
-  music_off = 0;
   // A town stores its own pair (its record's first and last track + 1) when it starts, and
   // nothing inside a town plays another: asking for the stored pair is asking for the town's.
   // The CD player ignores the request when that track is already playing.
-  if (current_step_is_town()) play_cd_track_pair(cd_track_pair[0], cd_track_pair[1]);
-}
-
-void music_off_now() {
-  if (music_off == 0 && app != nullptr && app->cd_player != nullptr) app->cd_player->stop();
-  music_off = 1;
-}
-
-void step_brightness(int direction) {
-  if (direction < 0 && brightness > -BRIGHTNESS_LIMIT)
-    brightness = static_cast<int16_t>(brightness - BRIGHTNESS_STEP);
-  if (direction > 0 && brightness < BRIGHTNESS_LIMIT)
-    brightness = static_cast<int16_t>(brightness + BRIGHTNESS_STEP);
-  apply_brightness();
+  if (current_step_is_town())
+    set_music(true, cd_track_pair[0], cd_track_pair[1]);
+  else
+    set_music(true);
 }
 
 // The mark of a choice whose value reads `on_value` when on and the other of 0 and 1 when off;
 // a value from a hand-edited options file that is neither shows no mark.
 void draw_choice(int y, int value, int on_value) {
-  if (value == on_value) draw_raw_image_clipped(ON_X, y, ON_MARK);
-  if (value == 1 - on_value) draw_raw_image_clipped(OFF_X, y, OFF_MARK);
+  if (value == on_value) draw_raw_image_clipped(OPTION_ON_X, y, ON_MARK);
+  if (value == 1 - on_value) draw_raw_image_clipped(OPTION_OFF_X, y, OFF_MARK);
 }
 
 }  // namespace
 
 OptionControl option_control_at(int x, int y) {
-  for (const ControlRect& r : CONTROLS)
-    if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return r.control;
+  for (const OptionControlRect& r : OPTION_CONTROL_RECTS)
+    if (r.rect.contains(x, y)) return r.control;
   return OPTION_NONE;
 }
 
@@ -101,7 +62,7 @@ bool press_option_control(OptionControl control) {
       music_on();
       break;
     case OPTION_MUSIC_OFF:
-      music_off_now();
+      set_music(false);
       break;
     case OPTION_EFFECTS_ON:
       effects_off = 0;
@@ -136,14 +97,14 @@ bool press_option_control(OptionControl control) {
 void draw_options_screen() {
   draw_menu_backdrop();
   draw_raw_image_clipped(OPTION_PANEL_X, OPTION_PANEL_Y, PANEL);
-  draw_choice(MUSIC_Y, music_off, 0);
-  draw_choice(EFFECTS_Y, effects_off, 0);
-  draw_choice(WALK_Y, unit_walk_animation, 1);
-  draw_raw_image_clipped(brightness_knob_x(brightness), KNOB_Y, KNOB);
+  draw_choice(OPTION_MUSIC_Y, music_off, 0);
+  draw_choice(OPTION_EFFECTS_Y, effects_off, 0);
+  draw_choice(OPTION_WALK_Y, unit_walk_animation, 1);
+  draw_raw_image_clipped(brightness_knob_x(brightness), OPTION_KNOB_Y, KNOB);
   const uint16_t pressed = count_pressed_button_frame();
   if (pressed >= 1 && pressed <= 3) {
-    const PressedPicture& p = PRESSED_PICTURES[pressed - 1];
-    draw_raw_image_clipped(p.x, p.y, p.slot);
+    const ScreenPoint& at = OPTION_PRESSED_AT[pressed - 1];
+    draw_raw_image_clipped(at.x, at.y, PRESSED_PICTURES[pressed - 1]);
   }
   blit_image_clipped(mouse_x, mouse_y, CURSOR_SLOT);
   present_frame();

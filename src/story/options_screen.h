@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/screen_rect.h"
+
 inline constexpr int OPTION_PICTURE_SLOT = 9;  // the panel; the other pictures follow it
 inline constexpr int OPTION_PANEL_X = 154;
 inline constexpr int OPTION_PANEL_Y = 80;
@@ -27,7 +29,41 @@ enum OptionControl : uint8_t {
   OPTION_WALK_OFF,
 };
 
-// The control whose rectangle (screen pixels, bounds inclusive) holds the point, or none.
+// The screen's layout, in screen pixels. The marks of the three choices stand at the row's y,
+// the "on" mark at OPTION_ON_X, the "off" mark at OPTION_OFF_X.
+inline constexpr int OPTION_ON_X = 310;
+inline constexpr int OPTION_OFF_X = 390;
+inline constexpr int OPTION_MUSIC_Y = 171;
+inline constexpr int OPTION_EFFECTS_Y = 209;
+inline constexpr int OPTION_WALK_Y = 248;
+inline constexpr int OPTION_KNOB_Y = 315;  // the knob's top; its left edge is brightness_knob_x
+
+struct OptionControlRect {
+  OptionControl control;
+  ScreenRect rect;
+};
+inline constexpr OptionControlRect OPTION_CONTROL_RECTS[] = {
+    {OPTION_MUSIC_ON, {310, 171, 337, 184}},
+    {OPTION_MUSIC_OFF, {390, 171, 417, 184}},
+    {OPTION_EFFECTS_ON, {310, 209, 337, 222}},
+    {OPTION_EFFECTS_OFF, {390, 209, 417, 222}},
+    {OPTION_WALK_ON, {310, 248, 337, 261}},
+    {OPTION_WALK_OFF, {390, 248, 417, 261}},
+    {OPTION_BRIGHTNESS_DOWN, {199, 316, 208, 329}},
+    {OPTION_BRIGHTNESS_UP, {433, 316, 442, 329}},
+    {OPTION_OK, {296, 378, 345, 391}},
+};
+// Where the pressed picture of pressed_button 1 .. 3 is drawn (OK's is the knob picture).
+inline constexpr ScreenPoint OPTION_PRESSED_AT[3] = {{199, 316}, {433, 316}, {324, 365}};
+
+// The rectangle of a control in OPTION_CONTROL_RECTS; an empty one at (0, 0) for none.
+constexpr ScreenRect option_control_rect(OptionControl control) {
+  for (const OptionControlRect& r : OPTION_CONTROL_RECTS)
+    if (r.control == control) return r.rect;
+  return {0, 0, -1, -1};
+}
+
+// The control whose rectangle holds the point, or none.
 OptionControl option_control_at(int x, int y);
 // The knob's left edge for a brightness: 316 + 10 x (brightness / 5), so 216 at -50, 416 at 50.
 int brightness_knob_x(int value);

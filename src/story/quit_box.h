@@ -9,9 +9,16 @@
 
 #include <cstdint>
 
+#include "engine/screen_rect.h"
+
 inline constexpr int QUIT_BOX_FIRST_SLOT = 3000;  // above the slots of every screen
 inline constexpr int QUIT_BOX_CURSOR_X = 260;     // where the cursor glides when the box opens
 inline constexpr int QUIT_BOX_CURSOR_Y = 250;
+
+// Where the data set draws the box and its two buttons (the game itself goes by the lit
+// frames' pixels).
+inline constexpr ScreenRect QUIT_BOX_PANEL = {160, 150, 479, 329};
+inline constexpr ScreenRect QUIT_BOX_BUTTONS[2] = {{185, 255, 304, 294}, {335, 255, 454, 294}};
 
 enum QuitBoxChoice : uint8_t { QUIT_BOX_NONE = 0, QUIT_BOX_QUIT = 1, QUIT_BOX_STAY = 2 };
 

@@ -1,13 +1,10 @@
 #include "story/save_files.h"
 
+#include <algorithm>
 #include <cstring>
-#include <string>
 
-#include "data/options.h"
 #include "engine/file_layer.h"
-#include "platform/byte_writer.h"
 #include "platform/platform.h"
-#include "platform/replace_file.h"
 #include "story/party_block.h"
 
 const char* const save_slot_files[SAVE_SLOTS] = {"talvorn1.sav", "talvorn2.sav", "talvorn3.sav",
@@ -28,44 +25,12 @@ std::vector<uint8_t> read_file_head(const char* name, size_t limit, bool* opened
   return bytes;
 }
 
-int16_t get_i16(const std::vector<uint8_t>& in, size_t at) {
-  return static_cast<int16_t>(in[at] | in[at + 1] << 8);
-}
-
 }  // namespace
 
-std::vector<uint8_t> encode_options() {
-  platform::ByteWriter out(OPTIONS_FILE_SIZE);
-  out.put_u8(music_off);
-  out.put_u8(effects_off);
-  out.put_i16(brightness);
-  out.put_i16(unit_walk_animation);
-  return out.take();
-}
-
-int read_options() {
-  bool opened = false;
-  std::vector<uint8_t> bytes = read_file_head(OPTIONS_FILE, OPTIONS_FILE_SIZE, &opened);
-  if (!opened) return 0;
-  if (bytes.size() < OPTIONS_FILE_SIZE) {
-    platform::log("%s holds %zu of its %zu bytes; the options stay as they are", OPTIONS_FILE, bytes.size(),
-                  OPTIONS_FILE_SIZE);
-    return 0;
-  }
-  music_off = bytes[0];
-  effects_off = bytes[1];
-  brightness = get_i16(bytes, 2);
-  unit_walk_animation = get_i16(bytes, 4);
-  return 1;
-}
-
-int write_options() {
-  std::string error;
-  if (!platform::replace_file(OPTIONS_FILE, encode_options(), &error)) {
-    platform::log("writing %s failed (%s); the old file is kept", OPTIONS_FILE, error.c_str());
-    return 0;
-  }
-  return 1;
+SaveHeader decode_save_header(std::span<const uint8_t> bytes) {
+  SaveHeader header{};
+  std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof header));
+  return header;
 }
 
 bool read_new_game_party() {
@@ -92,8 +57,7 @@ void read_save_headers() {
     std::vector<uint8_t> bytes = read_file_head(save_slot_files[k], sizeof(SaveHeader), &opened);
     save_slot_exists[k] = opened ? 1 : 0;
     if (!opened) continue;
-    save_headers[k] = SaveHeader{};
-    std::memcpy(&save_headers[k], bytes.data(), bytes.size());
+    save_headers[k] = decode_save_header(bytes);
   }
 }
 

@@ -1,18 +1,18 @@
 #pragma once
-// The files about the player's preferences and progress: the options file "talvorn.opt", the
-// setup file "talvorn.set" (the party of a new game) and the heads of the six save slots.
-// All are raw little-endian layouts without magic or checksum.
+// The files about the player's progress: the setup file "talvorn.set" (the party of a new game)
+// and the heads of the six save slots (the options file is engine/options_file.h). All are raw
+// little-endian layouts without magic or checksum.
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <vector>
 
 #include "data/unaligned.h"
+#include "engine/options_file.h"
 
-inline constexpr const char* OPTIONS_FILE = "talvorn.opt";
 inline constexpr const char* SETUP_FILE = "talvorn.set";
-inline constexpr size_t OPTIONS_FILE_SIZE = 6;
 inline constexpr int SAVE_SLOTS = 6;
 
 struct SaveHeader {
@@ -30,15 +30,8 @@ extern const char* const save_slot_files[SAVE_SLOTS];  // "talvorn1.sav" .. "tal
 extern uint8_t save_slot_exists[SAVE_SLOTS];           // 1 when the slot file opened at the last scan
 extern SaveHeader save_headers[SAVE_SLOTS];            // meaningful where save_slot_exists is 1
 
-// The six options bytes of the current option globals: music_off, effects_off, brightness,
-// unit_walk_animation.
-std::vector<uint8_t> encode_options();
-// 1 when "talvorn.opt" was read into the option globals; 0 when it does not open or is shorter
-// than its six bytes (reported; the globals keep their values then).
-int read_options();
-// Writes "talvorn.opt" whole through platform::replace_file, so a failed write keeps the old
-// file. 1 when the new file is in place, else 0 (reported).
-int write_options();
+// A slot file's head from its first bytes: what is missing of the 27 bytes stays zero.
+SaveHeader decode_save_header(std::span<const uint8_t> bytes);
 
 // Reads the party of a new game from "talvorn.set" into the party tables. A missing or short
 // file is reported and the built-in tables are restored instead (reset_party_tables), so a new

@@ -11,9 +11,9 @@
 #include "engine/image_slots.h"
 #include "engine/palette.h"
 #include "story/save_files.h"
-#include "story/step_stand_ins.h"
 #include "story/story_driver.h"
 #include "story/timed_screens.h"
+#include "story/windows/save_screens.h"
 
 int title_image_count = 0;
 
@@ -22,13 +22,6 @@ namespace {
 constexpr int ENGLISH_CURSOR_SLOT = 8;
 constexpr int KOREAN_CURSOR_SLOT = 7;
 constexpr int TITLE_TRACK = 15;
-
-// The Korean edition's buttons: fixed rectangles, bounds inclusive, and the lit pictures'
-// places.
-struct TitleRect {
-  int left, top, right, bottom;
-};
-constexpr TitleRect KOREAN_BUTTONS[3] = {{193, 314, 443, 356}, {203, 354, 433, 402}, {264, 403, 374, 445}};
 
 bool any_save_exists() {
   read_save_headers();
@@ -49,7 +42,7 @@ void draw_lit_button(TitleButton button) {
   if (button == TITLE_NONE) return;
   const int slot = TITLE_BACKGROUND_SLOT + button;
   if constexpr (kKoreanEdition) {
-    const TitleRect& r = KOREAN_BUTTONS[button - 1];
+    const ScreenRect& r = TITLE_BUTTON_RECTS[button - 1];
     draw_raw_image_clipped(r.left, r.top, slot);
   } else {
     blit_image(0, 0, slot);
@@ -112,8 +105,7 @@ TitleButton title_button_at(int x, int y) {
   for (int b = TITLE_NEW_GAME; b <= TITLE_EXIT; ++b) {
     bool over;
     if constexpr (kKoreanEdition) {
-      const TitleRect& r = KOREAN_BUTTONS[b - 1];
-      over = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+      over = TITLE_BUTTON_RECTS[b - 1].contains(x, y);
     } else {
       over = hit_test_image(x, y, TITLE_BACKGROUND_SLOT + b) != 0;
     }

@@ -2,11 +2,18 @@
 // The title menu: New Game, Load (only while a save file exists) and Exit, over the title
 // background; from here the story driver runs.
 
+#include "engine/screen_rect.h"
+
 // Title pictures: "title.spr" (raw images) from slot 0; the lit buttons in slots 3..5.
 inline constexpr int TITLE_BACKGROUND_SLOT = 2;
 inline constexpr int TITLE_NEW_GAME_SLOT = 3;
 inline constexpr int TITLE_LOAD_SLOT = 4;
 inline constexpr int TITLE_EXIT_SLOT = 5;
+// The Korean edition's buttons New Game, Load and Exit: fixed rectangles; each lit picture is
+// drawn at its rectangle's corner. The English edition's lit pictures lie inside them too.
+inline constexpr ScreenRect TITLE_BUTTON_RECTS[3] = {
+    {193, 314, 443, 356}, {203, 354, 433, 402}, {264, 403, 374, 445}};
+
 // The cursor's slot: 8 in the English edition, 7 in the Korean one.
 int title_cursor_slot();
 

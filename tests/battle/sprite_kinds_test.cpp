@@ -9,6 +9,7 @@
 #include "edition.h"
 #include "engine/actor.h"
 #include "engine/image_slots.h"
+#include "platform/byte_writer.h"
 #include "platform/platform.h"
 #include "support/battle_files.h"
 #include "support/headless_platform.h"
@@ -116,12 +117,10 @@ TEST_F(SpriteKindsTest, ABadBlockChangesNothing) {
        {size_t{0}, size_t{2}, size_t{782}, size_t{800}, size_t{924}, size_t{1000}, good.size() - 1})
     cases.emplace_back("cut at " + std::to_string(cut),
                        Bytes(good.begin(), good.begin() + static_cast<long>(cut)));
-  Bytes far = good;
-  set_u32(far, 782, 0xFFFFFFF0u);
-  cases.emplace_back("offset far past the end", far);
-  Bytes spilling = good;
-  spilling[924 + 189 + 8] = 254;  // a stream without its end
-  cases.emplace_back("a stream that runs off its size", spilling);
+  platform::ByteWriter far;
+  far.put_bytes(good);
+  far.patch_u32(782, 0xFFFFFFF0u);
+  cases.emplace_back("offset far past the end", far.take());
   for (const auto& [what, bytes] : cases) {
     reset();
     uint16_t counter = 70;
@@ -131,6 +130,16 @@ TEST_F(SpriteKindsTest, ABadBlockChangesNothing) {
     EXPECT_EQ(image_allocated[70], 0) << what;
     EXPECT_EQ(+sprite_kind_table[0].frames_per_direction, 0) << what;
   }
+}
+
+// The walkers stop at the end of a stream and the kernels at their view, so a frame's stream
+// is taken as it is.
+TEST_F(SpriteKindsTest, AFrameThatStraysFromItsSizeLoads) {
+  Bytes spilling = sprite_set(0, {}, "X", {block(2, 0, 9)});
+  spilling[924 + 189 + 8] = 254;  // the stream loses its end code
+  uint16_t counter = 70;
+  EXPECT_EQ(decode_animation_block(spilling, NFS_LAYOUT, 0, &counter, true), nullptr);
+  EXPECT_GT(counter, 70);
 }
 
 TEST_F(SpriteKindsTest, BlocksPastTheTableOrTheSlotsAreRefused) {
@@ -144,6 +153,7 @@ TEST_F(SpriteKindsTest, BlocksPastTheTableOrTheSlotsAreRefused) {
       {"block number past the file", 5000, 70, 0},
       {"negative block", -1, 70, 0},
       {"frames past the last slot", 0, IMAGE_SLOT_COUNT - 7, 0},
+      {"frames into the quit box's slots", 0, SCREEN_IMAGE_SLOTS - 7, 0},
       {"full kind table", 0, 70, SPRITE_KIND_MAX},
   };
   for (const Case& c : cases) {
@@ -154,6 +164,12 @@ TEST_F(SpriteKindsTest, BlocksPastTheTableOrTheSlotsAreRefused) {
     EXPECT_EQ(counter, c.counter) << c.what;
     EXPECT_EQ(sprite_kind_count, c.kinds) << c.what;
   }
+  // Eight frames fit the last eight slots of the screens.
+  reset();
+  uint16_t counter = SCREEN_IMAGE_SLOTS - 8;
+  EXPECT_EQ(decode_animation_block(file, NFS_LAYOUT, 0, &counter, true), nullptr);
+  EXPECT_EQ(counter, SCREEN_IMAGE_SLOTS);
+  reset();
 }
 
 TEST_F(SpriteKindsTest, ATruncatedActionTableIsRefused) {

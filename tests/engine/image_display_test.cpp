@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/options.h"
+#include "databuild/picture_formats.h"
 #include "devices/application.h"
 #include "engine/back_buffer.h"
 #include "engine/image_slots.h"
@@ -98,8 +99,7 @@ TEST_F(ImageDisplay, TranslucentAndShadowBlitsBlendWithTheSavedScreen) {
   build_half_blend_table();
   std::vector<uint8_t> sprite = {0, 0};
   auto put = [](int slot, std::vector<uint8_t> stream, uint16_t w) {
-    std::vector<uint8_t> f = {1, 0, static_cast<uint8_t>(stream.size()), 0, static_cast<uint8_t>(w), 0, 1, 0};
-    f.insert(f.end(), stream.begin(), stream.end());
+    const std::vector<uint8_t> f = databuild::encode_sprite_file({{w, 1, stream}}, false);
     int count = 0;
     ASSERT_EQ(decode_sprite_file(f, slot, ALL_FRAMES, false, false, &count), nullptr);
   };

@@ -88,8 +88,11 @@ TEST(ByteWriter, PutsLittleEndianAndPatchesInsideOnly) {
   w.pad_to(18);
   EXPECT_TRUE(w.patch_u16(1, 0xBBAA));
   EXPECT_FALSE(w.patch_u32(15, 1));
+  const uint8_t two[2] = {'y', 'z'};
+  EXPECT_TRUE(w.patch_bytes(16, two));
+  EXPECT_FALSE(w.patch_bytes(17, two));
   EXPECT_EQ(w.bytes(), (std::vector<uint8_t>{0x01, 0xAA, 0xBB, 0x04, 0x05, 0x06, 0x07, 0xFE, 0xFF, 'a', 'b',
-                                             'c', 'd', 'x', 0, 0, 0, 0}));
+                                             'c', 'd', 'x', 0, 0, 'y', 'z'}));
 }
 
 }  // namespace

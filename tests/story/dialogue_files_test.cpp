@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/databuild/dialogue_format.h"
+#include "databuild/dialogue_format.h"
 #include "edition.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/databuild/dialogue_format.h"
 #include "data/game_flow.h"
+#include "databuild/dialogue_format.h"
 #include "devices/application.h"
 #include "edition.h"
 #include "engine/actor.h"

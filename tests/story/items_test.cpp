@@ -535,6 +535,16 @@ TEST_F(Items, ARowPastTheBagUsesNothing) {
   EXPECT_EQ(used_entries(item_bag), Pairs({{0, 1}}));
 }
 
+TEST_F(Items, AnEntryWhoseCountIsZeroUsesNothing) {
+  // A bag from a damaged save: the entry is there, its count says nothing is left.
+  set_bag(item_bag, item_bag_count, {{0, 0}, {1, 2}});
+  CharacterRecord& r = select_hero(0);
+  r.hp = 1;
+  EXPECT_FALSE(use_bag_item(0));
+  EXPECT_EQ(r.hp, 1);
+  EXPECT_EQ(used_entries(item_bag), Pairs({{0, 0}, {1, 2}}));
+}
+
 // ---- Wearing and taking off ----
 
 TEST_F(Items, SwappingAWeaponMovesTheBonusAndReturnsTheOldPieceToItsPlace) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/game_flow.h"
+#include "devices/application.h"
+#include "devices/sound_bank.h"
 #include "edition.h"
 #include "story/timed_screens.h"
 #include "support/data_set.h"
@@ -18,8 +20,11 @@
 namespace {
 
 std::vector<std::string> pictures_seen;
+// The program keeps its sound bank to the end of the process; the test ends it with the program.
+SoundBank* program_bank = nullptr;
 void note_picture(const char* file, int picture) {
   pictures_seen.push_back(file + std::string(":") + std::to_string(picture));
+  if (app != nullptr) program_bank = app->sound_bank;
 }
 
 class ProgramEntry : public test::HeadlessTest {
@@ -33,6 +38,8 @@ class ProgramEntry : public test::HeadlessTest {
   void TearDown() override {
     timed_picture_hook = nullptr;
     exit_key_mode = 0;
+    delete program_bank;
+    program_bank = nullptr;
     test::HeadlessTest::TearDown();
   }
   test::TempDir dir_;

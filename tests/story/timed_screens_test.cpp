@@ -61,6 +61,7 @@ class TimedScreens : public test::GameDisplayTest {
     timed_picture_hook = nullptr;
     on_picture = nullptr;
     exit_key_mode = 0;
+    exit_confirm_hook = nullptr;
     release_sounds_from(0);
     delete app->sound_bank;
     app->sound_bank = nullptr;

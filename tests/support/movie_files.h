@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/databuild/avi_builder.h"
+#include "databuild/avi_builder.h"
 
 namespace test {
 

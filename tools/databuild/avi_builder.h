@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_writer.h"
+
 namespace avi_builder {
 
 inline constexpr uint32_t fourcc(const char (&s)[5]) {
@@ -44,52 +46,42 @@ struct AudioTrack {
   uint32_t initial_frames = 0;
 };
 
-class Bytes {
+// RIFF chunks over the byte writer: a chunk's size is patched in when it closes.
+class RiffWriter : public platform::ByteWriter {
  public:
-  void u8(uint8_t v) { data.push_back(v); }
-  void u16(uint32_t v) {
-    u8(static_cast<uint8_t>(v));
-    u8(static_cast<uint8_t>(v >> 8));
-  }
-  void u32(uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  }
-  void tag(const char (&s)[5]) { u32(fourcc(s)); }
-  void append(const std::vector<uint8_t>& v) { data.insert(data.end(), v.begin(), v.end()); }
+  void tag(const char (&s)[5]) { put_u32(fourcc(s)); }
   // Starts a chunk and returns where its size goes.
   size_t open(const char (&id)[5]) {
     tag(id);
-    size_t at = data.size();
-    u32(0);
+    size_t at = size();
+    put_u32(0);
     return at;
   }
   void close(size_t at) {
-    uint32_t size = static_cast<uint32_t>(data.size() - at - 4);
-    std::memcpy(&data[at], &size, 4);  // the build machine is little-endian, as the format is
-    if (size & 1) u8(0);
+    const uint32_t chunk = static_cast<uint32_t>(size() - at - 4);
+    patch_u32(at, chunk);
+    if (chunk & 1) put_u8(0);
   }
-  std::vector<uint8_t> data;
 };
 
 // One frame in the 8-bit run-length code: rows from the bottom up, each as (count, index)
 // runs, ended by 0 0; the last row by 0 1.
 inline std::vector<uint8_t> encode_rle8(const std::vector<uint8_t>& pixels, int width, int height) {
-  std::vector<uint8_t> out;
+  platform::ByteWriter out;
   for (int row = height - 1; row >= 0; --row) {
     const uint8_t* line = pixels.data() + static_cast<size_t>(row) * width;
     int x = 0;
     while (x < width) {
       int run = 1;
       while (x + run < width && run < 255 && line[x + run] == line[x]) ++run;
-      out.push_back(static_cast<uint8_t>(run));
-      out.push_back(line[x]);
+      out.put_u8(static_cast<uint8_t>(run));
+      out.put_u8(line[x]);
       x += run;
     }
-    out.push_back(0);
-    out.push_back(row == 0 ? 1 : 0);
+    out.put_u8(0);
+    out.put_u8(row == 0 ? 1 : 0);
   }
-  return out;
+  return out.take();
 }
 
 // One frame stored: rows from the bottom up, each padded to four bytes.
@@ -134,59 +126,59 @@ inline std::vector<uint8_t> build_avi(const VideoTrack& video, const AudioTrack*
   size_t largest_sound = 0;
   for (auto& s : sound) largest_sound = std::max(largest_sound, s.second);
 
-  Bytes b;
+  RiffWriter b;
   size_t riff = b.open("RIFF");
   b.tag("AVI ");
   size_t hdrl = b.open("LIST");
   b.tag("hdrl");
   size_t avih = b.open("avih");
-  b.u32(static_cast<uint32_t>(1000000ull * video.scale / std::max<uint32_t>(1, video.rate)));
-  b.u32(largest * fps + audio_bytes_per_sec);
-  b.u32(0);
-  b.u32(0x10 | 0x100);  // has an index, interleaved
-  b.u32(length);
-  b.u32(0);
-  b.u32(audio ? 2 : 1);
-  b.u32(std::max<uint32_t>(largest, static_cast<uint32_t>(largest_sound)) + 8);
-  b.u32(static_cast<uint32_t>(video.width));
-  b.u32(static_cast<uint32_t>(video.height));
-  for (int i = 0; i < 4; ++i) b.u32(0);
+  b.put_u32(static_cast<uint32_t>(1000000ull * video.scale / std::max<uint32_t>(1, video.rate)));
+  b.put_u32(largest * fps + audio_bytes_per_sec);
+  b.put_u32(0);
+  b.put_u32(0x10 | 0x100);  // has an index, interleaved
+  b.put_u32(length);
+  b.put_u32(0);
+  b.put_u32(audio ? 2 : 1);
+  b.put_u32(std::max<uint32_t>(largest, static_cast<uint32_t>(largest_sound)) + 8);
+  b.put_u32(static_cast<uint32_t>(video.width));
+  b.put_u32(static_cast<uint32_t>(video.height));
+  for (int i = 0; i < 4; ++i) b.put_u32(0);
   b.close(avih);
 
   size_t strl = b.open("LIST");
   b.tag("strl");
   size_t strh = b.open("strh");
   b.tag("vids");
-  b.u32(rle ? fourcc("mrle") : fourcc("DIB "));
-  b.u32(0);
-  b.u16(0);
-  b.u16(0);
-  b.u32(0);
-  b.u32(video.scale);
-  b.u32(video.rate);
-  b.u32(0);
-  b.u32(length);
-  b.u32(video.suggested_buffer_size ? video.suggested_buffer_size : largest);
-  b.u32(0xFFFFFFFFu);
-  b.u32(0);
-  b.u16(0);
-  b.u16(0);
-  b.u16(static_cast<uint32_t>(video.width));
-  b.u16(static_cast<uint32_t>(video.height));
+  b.put_u32(rle ? fourcc("mrle") : fourcc("DIB "));
+  b.put_u32(0);
+  b.put_u16(0);
+  b.put_u16(0);
+  b.put_u32(0);
+  b.put_u32(video.scale);
+  b.put_u32(video.rate);
+  b.put_u32(0);
+  b.put_u32(length);
+  b.put_u32(video.suggested_buffer_size ? video.suggested_buffer_size : largest);
+  b.put_u32(0xFFFFFFFFu);
+  b.put_u32(0);
+  b.put_u16(0);
+  b.put_u16(0);
+  b.put_u16(static_cast<uint32_t>(video.width));
+  b.put_u16(static_cast<uint32_t>(video.height));
   b.close(strh);
   size_t strf = b.open("strf");
-  b.u32(40);
-  b.u32(static_cast<uint32_t>(video.width));
-  b.u32(static_cast<uint32_t>(video.height));
-  b.u16(1);
-  b.u16(8);
-  b.u32(video.compression);
-  b.u32(rle ? largest : static_cast<uint32_t>(((video.width + 3) & ~3) * video.height));
-  b.u32(0);
-  b.u32(0);
-  b.u32(static_cast<uint32_t>(video.palette_size));
-  b.u32(0);
-  for (int i = 0; i < video.palette_size; ++i) b.u32(video.palette[i] & 0xFFFFFF);
+  b.put_u32(40);
+  b.put_u32(static_cast<uint32_t>(video.width));
+  b.put_u32(static_cast<uint32_t>(video.height));
+  b.put_u16(1);
+  b.put_u16(8);
+  b.put_u32(video.compression);
+  b.put_u32(rle ? largest : static_cast<uint32_t>(((video.width + 3) & ~3) * video.height));
+  b.put_u32(0);
+  b.put_u32(0);
+  b.put_u32(static_cast<uint32_t>(video.palette_size));
+  b.put_u32(0);
+  for (int i = 0; i < video.palette_size; ++i) b.put_u32(video.palette[i] & 0xFFFFFF);
   b.close(strf);
   b.close(strl);
 
@@ -195,28 +187,28 @@ inline std::vector<uint8_t> build_avi(const VideoTrack& video, const AudioTrack*
     b.tag("strl");
     size_t ah = b.open("strh");
     b.tag("auds");
-    b.u32(0);
-    b.u32(0);
-    b.u16(0);
-    b.u16(0);
-    b.u32(audio->initial_frames);
-    b.u32(block);
-    b.u32(audio_bytes_per_sec);
-    b.u32(0);
-    b.u32(block ? static_cast<uint32_t>(audio->pcm.size() / block) : 0);
-    b.u32(static_cast<uint32_t>(largest_sound));
-    b.u32(0xFFFFFFFFu);
-    b.u32(block);
-    for (int i = 0; i < 4; ++i) b.u16(0);
+    b.put_u32(0);
+    b.put_u32(0);
+    b.put_u16(0);
+    b.put_u16(0);
+    b.put_u32(audio->initial_frames);
+    b.put_u32(block);
+    b.put_u32(audio_bytes_per_sec);
+    b.put_u32(0);
+    b.put_u32(block ? static_cast<uint32_t>(audio->pcm.size() / block) : 0);
+    b.put_u32(static_cast<uint32_t>(largest_sound));
+    b.put_u32(0xFFFFFFFFu);
+    b.put_u32(block);
+    for (int i = 0; i < 4; ++i) b.put_u16(0);
     b.close(ah);
     size_t af = b.open("strf");
-    b.u16(1);
-    b.u16(audio->channels);
-    b.u32(audio->samples_per_sec);
-    b.u32(audio_bytes_per_sec);
-    b.u16(block);
-    b.u16(audio->bits_per_sample);
-    b.u16(0);
+    b.put_u16(1);
+    b.put_u16(audio->channels);
+    b.put_u32(audio->samples_per_sec);
+    b.put_u32(audio_bytes_per_sec);
+    b.put_u16(block);
+    b.put_u16(audio->bits_per_sample);
+    b.put_u16(0);
     b.close(af);
     b.close(astrl);
   }
@@ -227,13 +219,13 @@ inline std::vector<uint8_t> build_avi(const VideoTrack& video, const AudioTrack*
   };
   std::vector<IndexEntry> index;
   size_t movi = b.open("LIST");
-  size_t movi_base = b.data.size();
+  size_t movi_base = b.size();
   b.tag("movi");
   auto add = [&](const char(&id)[5], const uint8_t* data, size_t size, uint32_t flags) {
     index.push_back(
-        {fourcc(id), flags, static_cast<uint32_t>(b.data.size() - movi_base), static_cast<uint32_t>(size)});
+        {fourcc(id), flags, static_cast<uint32_t>(b.size() - movi_base), static_cast<uint32_t>(size)});
     size_t at = b.open(id);
-    b.data.insert(b.data.end(), data, data + size);
+    b.put_bytes(data, size);
     b.close(at);
   };
   for (uint32_t i = 0; i < frame_count || i < sound.size(); ++i) {
@@ -243,14 +235,14 @@ inline std::vector<uint8_t> build_avi(const VideoTrack& video, const AudioTrack*
   b.close(movi);
   size_t idx1 = b.open("idx1");
   for (const auto& e : index) {
-    b.u32(e.id);
-    b.u32(e.flags);
-    b.u32(e.offset);
-    b.u32(e.size);
+    b.put_u32(e.id);
+    b.put_u32(e.flags);
+    b.put_u32(e.offset);
+    b.put_u32(e.size);
   }
   b.close(idx1);
   b.close(riff);
-  return std::move(b.data);
+  return b.take();
 }
 
 }  // namespace avi_builder

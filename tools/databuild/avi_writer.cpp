@@ -14,6 +14,7 @@
 #include "databuild/avi_builder.h"
 #include "databuild/registry.h"
 #include "edition.h"
+#include "platform/byte_writer.h"
 
 namespace {
 
@@ -106,9 +107,8 @@ std::vector<uint8_t> draw_frame(const std::string& title, int frame, int frame_c
 
 // 16-bit mono: each second a tone a fifth above the one before, fading over its second.
 std::vector<uint8_t> make_sound(double base_hz) {
-  std::vector<uint8_t> pcm;
   const uint32_t samples = SOUND_RATE * MOVIE_SECONDS;
-  pcm.reserve(samples * 2);
+  platform::ByteWriter pcm(samples * 2);
   double phase = 0;
   for (uint32_t i = 0; i < samples; ++i) {
     uint32_t second = i / SOUND_RATE;
@@ -117,10 +117,9 @@ std::vector<uint8_t> make_sound(double base_hz) {
     phase += 2 * M_PI * hz / SOUND_RATE;
     if (phase > 2 * M_PI) phase -= 2 * M_PI;
     auto v = static_cast<int16_t>(std::lround(std::sin(phase) * 8000.0 * (1.0 - t)));
-    pcm.push_back(static_cast<uint8_t>(v & 0xFF));
-    pcm.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    pcm.put_i16(v);
   }
-  return pcm;
+  return pcm.take();
 }
 
 std::vector<uint8_t> make_movie(const std::string& title, uint32_t back, uint32_t band, double base_hz) {

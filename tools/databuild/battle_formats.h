@@ -4,6 +4,7 @@
 // ("bat" + number + ".pos"). The layouts are the game's (src/battle/sprite_kinds.h,
 // effect_library.h, stage_files.h); every writer of battle data goes through these.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -15,26 +16,16 @@
 #include "battle/sprite_kinds.h"
 #include "battle/stage_files.h"
 #include "databuild/picture_formats.h"
+#include "platform/byte_writer.h"
 
 namespace databuild {
 
-namespace battle_bytes {
-inline void put_u8(std::vector<uint8_t>& out, uint32_t v) { out.push_back(static_cast<uint8_t>(v)); }
-inline void put_u16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
+// A name in a fixed field, zero-padded (a name that fills the field has no terminator, which
+// the game's readers allow for). Throws when it does not fit.
+inline void put_name(platform::ByteWriter& out, const std::string& name, size_t size) {
+  if (name.size() > size) throw std::runtime_error("name too long for its field: " + name);
+  out.put_fixed_text(name, size);
 }
-inline void put_u32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-inline void set_u32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-inline void put_name(std::vector<uint8_t>& out, const std::string& name, size_t size) {
-  if (name.size() >= size) throw std::runtime_error("name too long for its field: " + name);
-  for (size_t i = 0; i < size; ++i) out.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
-}
-}  // namespace battle_bytes
 
 // One animation set: the header words and the frames, frames_per_direction x (1 or 8).
 struct AnimationBlock {
@@ -58,29 +49,17 @@ struct AnimationBlock {
 // The block's bytes: the 189-byte header, then each frame with its size (2 or 4 bytes), width,
 // height and RLE stream. Throws when the frame count does not match the header.
 inline std::vector<uint8_t> encode_animation_block(const AnimationBlock& block, bool long_sizes) {
-  using namespace battle_bytes;
   const size_t expected = static_cast<size_t>(block.frames_per_direction) * (block.single_direction ? 1 : 8);
   if (block.frames.size() != expected) throw std::runtime_error("animation block frame count mismatch");
-  std::vector<uint8_t> out;
-  put_u8(out, block.frames_per_direction);
-  for (uint16_t word : block.animation) put_u16(out, word);
-  put_u16(out, static_cast<uint16_t>(block.draw_offset_x));
-  put_u16(out, static_cast<uint16_t>(block.draw_offset_y));
-  put_u16(out, static_cast<uint16_t>(block.action_frame));
-  put_u16(out, block.single_direction);
-  for (const Picture& frame : block.frames) {
-    const std::vector<uint8_t> stream = encode_rle_image(frame);
-    if (long_sizes) {
-      put_u32(out, static_cast<uint32_t>(stream.size()));
-    } else {
-      if (stream.size() > 0xFFFF) throw std::runtime_error("frame too large for a u16 size");
-      put_u16(out, static_cast<uint32_t>(stream.size()));
-    }
-    put_u16(out, static_cast<uint32_t>(frame.width));
-    put_u16(out, static_cast<uint32_t>(frame.height));
-    out.insert(out.end(), stream.begin(), stream.end());
-  }
-  return out;
+  platform::ByteWriter out;
+  out.put_u8(block.frames_per_direction);
+  for (uint16_t word : block.animation) out.put_u16(word);
+  out.put_i16(block.draw_offset_x);
+  out.put_i16(block.draw_offset_y);
+  out.put_i16(block.action_frame);
+  out.put_u16(block.single_direction);
+  for (const Picture& frame : block.frames) put_rle_frame(out, frame, long_sizes);
+  return out.take();
 }
 
 // A sprite-set file's contents.
@@ -101,47 +80,67 @@ inline ActionEntry make_action(std::vector<uint8_t> sets, uint8_t speed, uint16_
   return entry;
 }
 
-// The ".nfs" bytes: effect base, the 60 entries with the display name over bytes 474 .. 493,
-// the block offsets from 782 and the blocks from 924.
-inline std::vector<uint8_t> encode_sprite_set(const SpriteSet& set) {
-  using namespace battle_bytes;
-  if (set.blocks.size() > 35) throw std::runtime_error("a sprite set holds at most 35 blocks");
-  std::vector<uint8_t> out;
-  put_u16(out, set.effect_base);
-  for (const ActionEntry& entry : set.entries) {
-    put_u16(out, entry.unused);
-    put_u16(out, entry.set_count);
-    out.insert(out.end(), entry.sets, entry.sets + 6);
-    put_u8(out, entry.speed);
-    put_u16(out, entry.effect_code);
+namespace battle_bytes {
+// The offsets of the blocks at table (u32 each, counted from base), then the blocks from base.
+inline void put_blocks(platform::ByteWriter& out, const std::vector<std::vector<uint8_t>>& blocks,
+                       size_t table, size_t base) {
+  if (table + 4 * blocks.size() > base) throw std::runtime_error("too many blocks for the offset table");
+  out.pad_to(base);
+  for (size_t n = 0; n < blocks.size(); ++n) {
+    out.patch_u32(table + 4 * n, static_cast<uint32_t>(out.size() - base));
+    out.put_bytes(blocks[n]);
   }
-  std::vector<uint8_t> name;
-  put_name(name, set.display_name, 20);
-  std::memcpy(out.data() + 474, name.data(), 20);
-  out.resize(NFS_LAYOUT.base, 0);
-  for (size_t b = 0; b < set.blocks.size(); ++b) {
-    set_u32(out, NFS_LAYOUT.table + 4 * b, static_cast<uint32_t>(out.size() - NFS_LAYOUT.base));
-    const std::vector<uint8_t> bytes = encode_animation_block(set.blocks[b], false);
-    out.insert(out.end(), bytes.begin(), bytes.end());
-  }
-  return out;
 }
 
-// An effect library: u16 set count, the u32 set offsets from byte 2 (counted from the layout's
-// base), zeros up to the base, then the sets.
+inline std::vector<std::vector<uint8_t>> encode_blocks(const std::vector<AnimationBlock>& blocks,
+                                                       bool long_sizes) {
+  std::vector<std::vector<uint8_t>> out;
+  for (const AnimationBlock& block : blocks) out.push_back(encode_animation_block(block, long_sizes));
+  return out;
+}
+}  // namespace battle_bytes
+
+// The ".nfs" bytes of blocks already encoded: effect base, the 60 entries with the display name
+// over bytes 474 .. 493, the block offsets from 782 and the blocks from 924.
+inline std::vector<uint8_t> encode_sprite_set_file(uint16_t effect_base,
+                                                   const std::array<ActionEntry, ACTION_ENTRY_COUNT>& entries,
+                                                   const std::string& display_name,
+                                                   const std::vector<std::vector<uint8_t>>& blocks) {
+  if (blocks.size() > 35) throw std::runtime_error("a sprite set holds at most 35 blocks");
+  platform::ByteWriter out;
+  out.put_u16(effect_base);
+  for (const ActionEntry& entry : entries) {
+    out.put_u16(entry.unused);
+    out.put_u16(entry.set_count);
+    out.put_bytes(entry.sets, 6);
+    out.put_u8(entry.speed);
+    out.put_u16(entry.effect_code);
+  }
+  platform::ByteWriter name;
+  put_name(name, display_name, 20);
+  out.patch_bytes(474, name.bytes());  // over the entries, where the game reads it
+  battle_bytes::put_blocks(out, blocks, NFS_LAYOUT.table, NFS_LAYOUT.base);
+  return out.take();
+}
+
+inline std::vector<uint8_t> encode_sprite_set(const SpriteSet& set) {
+  return encode_sprite_set_file(set.effect_base, set.entries, set.display_name,
+                                battle_bytes::encode_blocks(set.blocks, false));
+}
+
+// An effect library of sets already encoded: u16 set count, the u32 set offsets from byte 2
+// (counted from the layout's base), zeros up to the base, then the sets.
+inline std::vector<uint8_t> encode_effect_library_file(const std::vector<std::vector<uint8_t>>& sets,
+                                                       const BlockFileLayout& layout) {
+  platform::ByteWriter out;
+  out.put_u16(fit_u16(sets.size()));
+  battle_bytes::put_blocks(out, sets, layout.table, layout.base);
+  return out.take();
+}
+
 inline std::vector<uint8_t> encode_effect_library(const std::vector<AnimationBlock>& sets,
                                                   const BlockFileLayout& layout) {
-  using namespace battle_bytes;
-  if (layout.table + 4 * sets.size() > layout.base) throw std::runtime_error("too many effect sets");
-  std::vector<uint8_t> out;
-  put_u16(out, static_cast<uint32_t>(sets.size()));
-  out.resize(layout.base, 0);
-  for (size_t n = 0; n < sets.size(); ++n) {
-    set_u32(out, layout.table + 4 * n, static_cast<uint32_t>(out.size() - layout.base));
-    const std::vector<uint8_t> bytes = encode_animation_block(sets[n], layout.long_sizes);
-    out.insert(out.end(), bytes.begin(), bytes.end());
-  }
-  return out;
+  return encode_effect_library_file(battle_bytes::encode_blocks(sets, layout.long_sizes), layout);
 }
 
 struct StageKindSpec {
@@ -157,7 +156,8 @@ struct StagePlacementSpec {
   int16_t cell_y = 1;
   int16_t kind = 0;  // within the stage
   int16_t awake = 2;
-  int16_t param = 1;  // character from 1, enemy level, object value
+  int16_t param = 1;    // character from 1, enemy level, object value
+  uint16_t unread = 0;  // in the 14 words the game skips
 };
 
 struct StageSpec {
@@ -169,31 +169,31 @@ struct StageSpec {
 
 // The ".pos" bytes; the unread words of a placement record are 0.
 inline std::vector<uint8_t> encode_stage(const StageSpec& stage) {
-  using namespace battle_bytes;
-  std::vector<uint8_t> out;
+  platform::ByteWriter out;
   put_name(out, stage.map_name, 12);
   put_name(out, stage.palette_name, 12);
-  put_u16(out, static_cast<uint32_t>(stage.kinds.size()));
+  out.put_u16(fit_u16(stage.kinds.size()));
   for (const StageKindSpec& kind : stage.kinds) {
     put_name(out, kind.name, 12);
-    put_u16(out, kind.control_kind);
-    put_u16(out, kind.weapon_kind);
-    put_u16(out, kind.hit_by_physical);
+    out.put_u16(kind.control_kind);
+    out.put_u16(kind.weapon_kind);
+    out.put_u16(kind.hit_by_physical);
   }
   for (const auto& group : stage.groups) {
-    put_u16(out, static_cast<uint32_t>(group.size()));
+    out.put_u16(fit_u16(group.size()));
     for (const StagePlacementSpec& placement : group) {
-      std::array<uint16_t, 20> words{};
+      std::array<uint16_t, 20> words;
+      words.fill(placement.unread);
       words[0] = static_cast<uint16_t>(placement.facing);
       words[3] = static_cast<uint16_t>(placement.cell_x);
       words[4] = static_cast<uint16_t>(placement.cell_y);
       words[14] = static_cast<uint16_t>(placement.kind);
       words[18] = static_cast<uint16_t>(placement.awake);
       words[19] = static_cast<uint16_t>(placement.param);
-      for (uint16_t word : words) put_u16(out, word);
+      for (uint16_t word : words) out.put_u16(word);
     }
   }
-  return out;
+  return out.take();
 }
 
 }  // namespace databuild

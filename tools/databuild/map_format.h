@@ -12,6 +12,7 @@
 #include "engine/lzss.h"
 #include "engine/map_files.h"
 #include "engine/map_geometry.h"
+#include "platform/byte_writer.h"
 
 namespace databuild {
 
@@ -44,6 +45,7 @@ inline std::vector<uint8_t> lzss_encode(std::span<const uint8_t> data) {
   size_t flag_at = 0;
   int items = 8;
   size_t w = kSpaces;
+  size_t last_distance = 0;
   while (w < v.size()) {
     if (items == 8) {
       flag_at = out.size();
@@ -53,7 +55,17 @@ inline std::vector<uint8_t> lzss_encode(std::span<const uint8_t> data) {
     const size_t max_len = std::min<size_t>(LZSS_MAX_LENGTH, v.size() - w);
     size_t best_len = 0, best_src = 0;
     if (max_len >= LZSS_MIN_LENGTH) {
-      int depth = 0;
+      // The distance of the last reference first: pictures repeat, so it often matches whole.
+      if (last_distance != 0 && last_distance <= w) {
+        const size_t src = w - last_distance;
+        size_t len = 0;
+        while (len < max_len && v[src + len] == v[w + len]) ++len;
+        if (len >= LZSS_MIN_LENGTH) {
+          best_len = len;
+          best_src = src;
+        }
+      }
+      int depth = best_len == max_len ? kChainDepth : 0;
       for (int32_t c = head[hash(w)]; c >= 0 && depth < kChainDepth; c = prev[c], ++depth) {
         const size_t src = static_cast<size_t>(c);
         if (w - src > kReach) break;
@@ -67,6 +79,7 @@ inline std::vector<uint8_t> lzss_encode(std::span<const uint8_t> data) {
       }
     }
     if (best_len >= LZSS_MIN_LENGTH) {
+      last_distance = w - best_src;
       const unsigned position = static_cast<unsigned>(best_src) & (LZSS_RING_SIZE - 1);
       out.push_back(static_cast<uint8_t>(position & 0xFF));
       out.push_back(static_cast<uint8_t>(((position >> 4) & 0xF0) | (best_len - LZSS_MIN_LENGTH)));
@@ -76,7 +89,15 @@ inline std::vector<uint8_t> lzss_encode(std::span<const uint8_t> data) {
       out.push_back(v[w]);
     }
     ++items;
-    for (size_t i = 0; i < best_len; ++i) insert(w + i);
+    // Inside a long reference only its first bytes and its last join the chains: the long
+    // uniform runs of a map picture would otherwise cost a chain entry for every byte.
+    if (best_len <= 4) {
+      for (size_t i = 0; i < best_len; ++i) insert(w + i);
+    } else {
+      insert(w);
+      insert(w + 1);
+      insert(w + best_len - 1);
+    }
     w += best_len;
   }
   return out;
@@ -167,29 +188,24 @@ class MapLayout {
 
   // The decoded form of the map file: 5625008 bytes.
   std::vector<uint8_t> serialize() const {
-    std::vector<uint8_t> out;
-    out.reserve(MAP_FILE_BYTES);
-    auto u16 = [&](int value) {
-      out.push_back(static_cast<uint8_t>(value & 0xFF));
-      out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-    };
-    u16(cols);
-    u16(rows);
+    platform::ByteWriter out(MAP_FILE_BYTES);
+    out.put_u16(cols);
+    out.put_u16(rows);
     for (const CellAttributes& c : cells_) {
-      u16(c.mask_layer);
-      u16(c.blocked);
-      u16(c.exit_code);
+      out.put_i16(c.mask_layer);
+      out.put_i16(c.blocked);
+      out.put_i16(c.exit_code);
     }
     for (const CellPosition& p : positions_) {
-      u16(p.x);
-      u16(p.y);
+      out.put_i16(p.x);
+      out.put_i16(p.y);
     }
-    u16(MAP_PICTURE_WIDTH);
-    u16(MAP_PICTURE_HEIGHT);
-    out.insert(out.end(), picture_.begin(), picture_.end());
-    out.insert(out.end(), masks_[0].begin(), masks_[0].end());
-    out.insert(out.end(), masks_[1].begin(), masks_[1].end());
-    return out;
+    out.put_u16(MAP_PICTURE_WIDTH);
+    out.put_u16(MAP_PICTURE_HEIGHT);
+    out.put_bytes(picture_);
+    out.put_bytes(masks_[0]);
+    out.put_bytes(masks_[1]);
+    return out.take();
   }
 
   // The map file's bytes.

@@ -10,6 +10,8 @@
 
 #include "databuild/picture_formats.h"
 #include "databuild/registry.h"
+#include "story/options_screen.h"
+#include "story/quit_box.h"
 
 namespace {
 
@@ -20,22 +22,23 @@ constexpr uint8_t shade(uint8_t ramp, int step) { return static_cast<uint8_t>(ra
 
 // ---- The options screen; rectangles in screen pixels, as the screen tests them ----
 
-constexpr int PANEL_X = 154;
-constexpr int PANEL_Y = 80;
+constexpr int PANEL_X = OPTION_PANEL_X;
+constexpr int PANEL_Y = OPTION_PANEL_Y;
 constexpr int PANEL_W = 332;
 constexpr int PANEL_H = 330;
 
 struct Box {
   int x, y, w, h;
 };
-constexpr int ROW_Y[3] = {171, 209, 248};
+constexpr Box box_of(const ScreenRect& r) { return {r.left, r.top, r.width(), r.height()}; }
+constexpr int ROW_Y[3] = {OPTION_MUSIC_Y, OPTION_EFFECTS_Y, OPTION_WALK_Y};
 constexpr const char* ROW_LABELS[3] = {"MUSIC", "SOUND EFFECTS", "WALK ANIMATION"};
-constexpr Box ON_BOX = {310, 0, 28, 14};
-constexpr Box OFF_BOX = {390, 0, 28, 14};
-constexpr Box DOWN_BUTTON = {199, 316, 10, 14};
-constexpr Box UP_BUTTON = {433, 316, 10, 14};
-constexpr Box OK_BUTTON = {296, 378, 50, 14};
-constexpr Box KNOB = {0, 315, 10, 16};
+constexpr Box ON_BOX = box_of(option_control_rect(OPTION_MUSIC_ON));
+constexpr Box OFF_BOX = box_of(option_control_rect(OPTION_MUSIC_OFF));
+constexpr Box DOWN_BUTTON = box_of(option_control_rect(OPTION_BRIGHTNESS_DOWN));
+constexpr Box UP_BUTTON = box_of(option_control_rect(OPTION_BRIGHTNESS_UP));
+constexpr Box OK_BUTTON = box_of(option_control_rect(OPTION_OK));
+constexpr Box KNOB = {0, OPTION_KNOB_Y, 10, 16};
 
 void draw_small_button(Picture& p, int x, int y, int w, int h, const std::string& label, bool lit) {
   p.fill_rect(x, y, w, h, lit ? shade(colours::GOLD, 12) : shade(colours::GREY, 5));
@@ -53,8 +56,8 @@ Picture options_panel() {
   for (int row = 0; row < 3; ++row) {
     const int y = local_y(ROW_Y[row]);
     p.draw_text(12, y - 1, ROW_LABELS[row], shade(colours::YELLOW, 14));
-    draw_small_button(p, local_x(ON_BOX.x), y, ON_BOX.w, ON_BOX.h, "ON", false);
-    draw_small_button(p, local_x(OFF_BOX.x), y, OFF_BOX.w, OFF_BOX.h, "OFF", false);
+    draw_small_button(p, local_x(OPTION_ON_X), y, ON_BOX.w, ON_BOX.h, "ON", false);
+    draw_small_button(p, local_x(OPTION_OFF_X), y, OFF_BOX.w, OFF_BOX.h, "OFF", false);
   }
   p.draw_text_centred(0, local_y(288), PANEL_W, 20, "BRIGHTNESS", shade(colours::YELLOW, 14));
   // The knob's track: its left edge goes from 216 (-50) to 416 (50).
@@ -85,8 +88,8 @@ Picture knob() {
 
 // ---- The quit box ----
 
-constexpr Box QUIT_BOX = {160, 150, 320, 180};
-constexpr Box QUIT_BUTTONS[2] = {{185, 255, 120, 40}, {335, 255, 120, 40}};
+constexpr Box QUIT_BOX = box_of(QUIT_BOX_PANEL);
+constexpr Box QUIT_BUTTONS[2] = {box_of(QUIT_BOX_BUTTONS[0]), box_of(QUIT_BOX_BUTTONS[1])};
 constexpr const char* QUIT_LABELS[2] = {"QUIT", "STAY"};
 
 void draw_quit_button(Picture& p, int button, bool lit) {
@@ -97,7 +100,8 @@ void draw_quit_button(Picture& p, int button, bool lit) {
                       lit ? shade(colours::DARK_RED, 4) : colours::WHITE, 2);
 }
 
-Picture quit_box() {
+// The quit box and its lit buttons are the English edition's only.
+[[maybe_unused]] Picture quit_box() {
   Picture p(640, 480, 0);
   p.fill_rect(QUIT_BOX.x, QUIT_BOX.y, QUIT_BOX.w, QUIT_BOX.h, shade(colours::DARK_RED, 3));
   p.frame_rect(QUIT_BOX.x, QUIT_BOX.y, QUIT_BOX.w, QUIT_BOX.h, colours::WHITE, 2);
@@ -108,7 +112,7 @@ Picture quit_box() {
   return p;
 }
 
-Picture lit_quit_button(int button) {
+[[maybe_unused]] Picture lit_quit_button(int button) {
   Picture p(640, 480, 0);
   draw_quit_button(p, button, true);
   return p;

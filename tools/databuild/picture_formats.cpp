@@ -4,20 +4,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <stdexcept>
+
+#include "platform/byte_writer.h"
 
 namespace databuild {
 namespace {
-
-void put_u16(std::vector<uint8_t>& out, uint32_t value) {
-  if (value > 0xFFFF) throw std::runtime_error("value does not fit 16 bits");
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void put_u32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 // The ASCII glyphs of GNU Unifont: 16 rows of 8 bits per character.
 using Glyph = std::array<uint8_t, 16>;
@@ -128,8 +121,13 @@ Palette6 standard_palette() {
 
 std::vector<uint8_t> colour_cube_for(const Palette6& palette) {
   // Writers ask for the same palettes more than once; the cube takes a while.
+  // Writers may make palettes on several threads at once.
+  static std::mutex made_lock;
   static std::map<Palette6, std::vector<uint8_t>> made;
-  if (auto it = made.find(palette); it != made.end()) return it->second;
+  {
+    std::lock_guard<std::mutex> hold(made_lock);
+    if (auto it = made.find(palette); it != made.end()) return it->second;
+  }
   std::vector<uint8_t> cube(64 * 64 * 64);
   int rg[256];
   for (int r = 0; r < 64; ++r) {
@@ -149,31 +147,36 @@ std::vector<uint8_t> colour_cube_for(const Palette6& palette) {
       }
     }
   }
+  std::lock_guard<std::mutex> hold(made_lock);
   made[palette] = cube;
   return cube;
 }
 
+uint16_t fit_u16(size_t value) {
+  if (value > 0xFFFF) throw std::runtime_error("value does not fit 16 bits");
+  return static_cast<uint16_t>(value);
+}
+
 std::vector<uint8_t> encode_palette_colours(const Palette6& palette) {
-  std::vector<uint8_t> out;
-  out.reserve(768);
+  platform::ByteWriter out(768);
   for (const auto& c : palette) {
     for (uint8_t v : c) {
       if (v > 63) throw std::runtime_error("palette component above 63");
-      out.push_back(v);
+      out.put_u8(v);
     }
   }
-  return out;
+  return out.take();
 }
 
 std::vector<uint8_t> encode_palette_file(const Palette6& palette) {
-  std::vector<uint8_t> out = encode_palette_colours(palette);
-  std::vector<uint8_t> cube = colour_cube_for(palette);
-  out.insert(out.end(), cube.begin(), cube.end());
-  return out;
+  platform::ByteWriter out;
+  out.put_bytes(encode_palette_colours(palette));
+  out.put_bytes(colour_cube_for(palette));
+  return out.take();
 }
 
 std::vector<uint8_t> encode_rle_image(const Picture& picture) {
-  std::vector<uint8_t> out;
+  platform::ByteWriter out;
   for (int y = 0; y < picture.height; ++y) {
     int skip = 0;
     for (int x = 0; x < picture.width; ++x) {
@@ -187,59 +190,73 @@ std::vector<uint8_t> encode_rle_image(const Picture& picture) {
       while (skip > 0) {
         const int n = std::min(skip, 252);
         if (n == 1) {
-          out.push_back(255);
+          out.put_u8(255);
         } else {
-          out.push_back(0);
-          out.push_back(static_cast<uint8_t>(n));
+          out.put_u8(0);
+          out.put_u8(static_cast<uint8_t>(n));
         }
         skip -= n;
       }
-      out.push_back(p);
+      out.put_u8(p);
     }
-    out.push_back(254);
+    out.put_u8(254);
   }
-  out.push_back(253);
-  return out;
+  out.put_u8(253);
+  return out.take();
+}
+
+void put_rle_frame(platform::ByteWriter& out, const RleFrame& frame, bool long_size) {
+  if (long_size)
+    out.put_u32(static_cast<uint32_t>(frame.stream.size()));
+  else
+    out.put_u16(fit_u16(frame.stream.size()));
+  out.put_u16(frame.width);
+  out.put_u16(frame.height);
+  out.put_bytes(frame.stream);
+}
+
+void put_rle_frame(platform::ByteWriter& out, const Picture& frame, bool long_size) {
+  put_rle_frame(out,
+                RleFrame{fit_u16(static_cast<size_t>(frame.width)),
+                         fit_u16(static_cast<size_t>(frame.height)), encode_rle_image(frame)},
+                long_size);
+}
+
+std::vector<uint8_t> encode_sprite_file(const std::vector<RleFrame>& frames, bool long_form) {
+  platform::ByteWriter out;
+  out.put_u16(fit_u16(frames.size()));
+  for (const RleFrame& frame : frames) put_rle_frame(out, frame, long_form);
+  return out.take();
 }
 
 namespace {
 
-std::vector<uint8_t> encode_sprite_file(const std::vector<Picture>& frames, bool long_form) {
-  std::vector<uint8_t> out;
-  put_u16(out, static_cast<uint32_t>(frames.size()));
-  for (const Picture& frame : frames) {
-    const std::vector<uint8_t> stream = encode_rle_image(frame);
-    if (long_form) {
-      put_u32(out, static_cast<uint32_t>(stream.size()));
-    } else {
-      put_u16(out, static_cast<uint32_t>(stream.size()));
-    }
-    put_u16(out, static_cast<uint32_t>(frame.width));
-    put_u16(out, static_cast<uint32_t>(frame.height));
-    out.insert(out.end(), stream.begin(), stream.end());
-  }
-  return out;
+std::vector<uint8_t> encode_picture_sprite_file(const std::vector<Picture>& frames, bool long_form) {
+  platform::ByteWriter out;
+  out.put_u16(fit_u16(frames.size()));
+  for (const Picture& frame : frames) put_rle_frame(out, frame, long_form);
+  return out.take();
 }
 
 }  // namespace
 
 std::vector<uint8_t> encode_sprite_file_long(const std::vector<Picture>& frames) {
-  return encode_sprite_file(frames, true);
+  return encode_picture_sprite_file(frames, true);
 }
 
 std::vector<uint8_t> encode_sprite_file_short(const std::vector<Picture>& frames) {
-  return encode_sprite_file(frames, false);
+  return encode_picture_sprite_file(frames, false);
 }
 
 std::vector<uint8_t> encode_raw_sprite_file(const std::vector<Picture>& images) {
-  std::vector<uint8_t> out;
-  put_u16(out, static_cast<uint32_t>(images.size()));
+  platform::ByteWriter out;
+  out.put_u16(fit_u16(images.size()));
   for (const Picture& image : images) {
-    put_u16(out, static_cast<uint32_t>(image.width));
-    put_u16(out, static_cast<uint32_t>(image.height));
-    out.insert(out.end(), image.pixels.begin(), image.pixels.end());
+    out.put_u16(fit_u16(static_cast<size_t>(image.width)));
+    out.put_u16(fit_u16(static_cast<size_t>(image.height)));
+    out.put_bytes(image.pixels);
   }
-  return out;
+  return out.take();
 }
 
 std::vector<uint8_t> encode_pcx(const Picture& picture, const Palette6& palette) {
@@ -248,40 +265,37 @@ std::vector<uint8_t> encode_pcx(const Picture& picture, const Palette6& palette)
   if (picture.width <= 0 || picture.height <= 0 || picture.width % 2 != 0) {
     throw std::runtime_error("PCX pictures need a positive even width");
   }
-  std::vector<uint8_t> out(128, 0);
-  out[0] = 0x0A;  // maker
-  out[1] = 5;     // version
-  out[2] = 1;     // run-length encoding
-  out[3] = 8;     // bits per pixel
-  auto set_u16 = [&](size_t at, uint32_t value) {
-    out[at] = static_cast<uint8_t>(value & 0xFF);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
-  };
-  set_u16(8, static_cast<uint32_t>(picture.width - 1));
-  set_u16(10, static_cast<uint32_t>(picture.height - 1));
-  set_u16(12, 72);
-  set_u16(14, 72);
-  out[65] = 1;  // planes
-  set_u16(66, static_cast<uint32_t>(picture.width));
-  set_u16(68, 1);  // colour palette
+  platform::ByteWriter out;
+  out.put_u8(0x0A);  // maker
+  out.put_u8(5);     // version
+  out.put_u8(1);     // run-length encoding
+  out.put_u8(8);     // bits per pixel
+  out.pad_to(8);     // xmin, ymin
+  out.put_u16(fit_u16(static_cast<size_t>(picture.width - 1)));
+  out.put_u16(fit_u16(static_cast<size_t>(picture.height - 1)));
+  out.put_u16(72);  // dots per inch
+  out.put_u16(72);
+  out.pad_to(65);
+  out.put_u8(1);  // planes
+  out.put_u16(fit_u16(static_cast<size_t>(picture.width)));
+  out.put_u16(1);  // colour palette
+  out.pad_to(128);
   for (int y = 0; y < picture.height; ++y) {
     int x = 0;
     while (x < picture.width) {
       const uint8_t v = picture.at(x, y);
       int run = 1;
       while (x + run < picture.width && run < 63 && picture.at(x + run, y) == v) ++run;
-      if (run > 1 || (v & 0xC0) == 0xC0) {
-        out.push_back(static_cast<uint8_t>(0xC0 | run));
-      }
-      out.push_back(v);
+      if (run > 1 || (v & 0xC0) == 0xC0) out.put_u8(static_cast<uint8_t>(0xC0 | run));
+      out.put_u8(v);
       x += run;
     }
   }
-  out.push_back(0x0C);
+  out.put_u8(0x0C);
   for (const auto& c : palette) {
-    for (uint8_t v : c) out.push_back(static_cast<uint8_t>((v & 63) * 4));
+    for (uint8_t v : c) out.put_u8(static_cast<uint8_t>((v & 63) * 4));
   }
-  return out;
+  return out.take();
 }
 
 }  // namespace databuild

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_writer.h"
+
 namespace databuild {
 
 // 256 colours of 6-bit components (0 .. 63).
@@ -77,6 +79,20 @@ std::vector<uint8_t> encode_palette_colours(const Palette6& palette);
 // The RLE stream of a sprite picture: skip runs (at most 252 a count), the special codes and
 // colours as they are, 254 after every row, 253 at the end. Throws on indices 253 .. 255.
 std::vector<uint8_t> encode_rle_image(const Picture& picture);
+// A frame already coded (or, in tests, deliberately broken).
+struct RleFrame {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  std::vector<uint8_t> stream;
+};
+// A frame as sprite and animation files hold it: the stream's size (u32 with long_size, else
+// u16), the width, the height, the stream. Throws where a u16 field would overflow.
+void put_rle_frame(platform::ByteWriter& out, const RleFrame& frame, bool long_size);
+void put_rle_frame(platform::ByteWriter& out, const Picture& frame, bool long_size);
+// An RLE sprite file of frames already coded: the u16 count, then the frames.
+std::vector<uint8_t> encode_sprite_file(const std::vector<RleFrame>& frames, bool long_form);
+// A count or size for a u16 field; throws past 65535.
+uint16_t fit_u16(size_t value);
 // RLE sprite files of the pictures (frames in order).
 std::vector<uint8_t> encode_sprite_file_long(const std::vector<Picture>& frames);
 std::vector<uint8_t> encode_sprite_file_short(

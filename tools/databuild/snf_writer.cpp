@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "databuild/registry.h"
+#include "databuild/wave_format.h"
 #include "databuild/wave_synth.h"
 
 namespace {
@@ -12,21 +13,6 @@ namespace {
 constexpr int BATTLE_SOUNDS = 78;
 constexpr int UI_SOUNDS = 13;
 constexpr uint32_t EFFECT_RATE = 11025;
-
-std::vector<uint8_t> pack(const std::vector<std::vector<uint8_t>>& sounds) {
-  std::vector<uint8_t> out;
-  auto put = [&](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(static_cast<uint32_t>(sounds.size()), 2);
-  uint32_t offset = static_cast<uint32_t>(2 + 4 * sounds.size());
-  for (const auto& s : sounds) {
-    put(offset, 4);
-    offset += static_cast<uint32_t>(s.size());
-  }
-  for (const auto& s : sounds) out.insert(out.end(), s.begin(), s.end());
-  return out;
-}
 
 // Battle sound `id`: one of six kinds of effect, each id with its own pitch and length, so
 // that every action sounds different.
@@ -87,6 +73,6 @@ DATASET_WRITER(sound_packs) {
   std::vector<std::vector<uint8_t>> battle, ui;
   for (int id = 0; id < BATTLE_SOUNDS; ++id) battle.push_back(battle_sound(id));
   for (int id = 0; id < UI_SOUNDS; ++id) ui.push_back(ui_sound(id));
-  databuild::write_file(context, "talvsnd.snf", pack(battle));
-  databuild::write_file(context, "talvsndt.snf", pack(ui));
+  databuild::write_file(context, "talvsnd.snf", databuild::encode_sound_pack(battle));
+  databuild::write_file(context, "talvsndt.snf", databuild::encode_sound_pack(ui));
 }

@@ -9,6 +9,7 @@
 
 #include "databuild/picture_formats.h"
 #include "databuild/registry.h"
+#include "story/title_menu.h"
 
 namespace {
 
@@ -22,15 +23,21 @@ struct Button {
   int x, y, w, h;
   const char* label;
 };
-// Inside the Korean edition's fixed rectangles, which the English lit pictures match.
+// Inside the Korean edition's fixed rectangles (the full width, a little in from the top and
+// the bottom), which the English lit pictures match.
+constexpr Button button_in(const ScreenRect& r, int inset_top, int inset_bottom, const char* label) {
+  return {r.left, r.top + inset_top, r.width(), r.height() - inset_top - inset_bottom, label};
+}
 constexpr Button BUTTONS[3] = {
-    {193, 316, 251, 37, "NEW GAME"},
-    {203, 358, 231, 41, "LOAD"},
-    {264, 407, 111, 37, "EXIT"},
+    button_in(TITLE_BUTTON_RECTS[0], 2, 4, "NEW GAME"),
+    button_in(TITLE_BUTTON_RECTS[1], 4, 4, "LOAD"),
+    button_in(TITLE_BUTTON_RECTS[2], 4, 2, "EXIT"),
 };
 // Where the Korean edition draws its raw lit pictures (the rectangles' corners).
-constexpr int KOREAN_LIT_X[3] = {193, 203, 264};
-constexpr int KOREAN_LIT_Y[3] = {314, 354, 403};
+constexpr int KOREAN_LIT_X[3] = {TITLE_BUTTON_RECTS[0].left, TITLE_BUTTON_RECTS[1].left,
+                                 TITLE_BUTTON_RECTS[2].left};
+constexpr int KOREAN_LIT_Y[3] = {TITLE_BUTTON_RECTS[0].top, TITLE_BUTTON_RECTS[1].top,
+                                 TITLE_BUTTON_RECTS[2].top};
 
 Picture panel(uint8_t ramp, const std::string& title, const std::string& line) {
   Picture p(W, H, static_cast<uint8_t>(ramp + 2));

@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "databuild/wave_format.h"
+#include "platform/byte_writer.h"
+
 namespace databuild {
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-void tag(std::vector<uint8_t>& out, const char* t) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
-}
 
 }  // namespace
 
@@ -69,34 +60,19 @@ std::vector<uint8_t> wave_file(const Synth& synth, int bits) {
 }
 
 std::vector<uint8_t> wave_file(const std::vector<float>& samples, uint32_t rate, int bits) {
-  const uint16_t block = static_cast<uint16_t>(bits / 8);
-  const uint32_t data_size = static_cast<uint32_t>(samples.size() * block);
-  std::vector<uint8_t> out;
-  out.reserve(46 + data_size + 1);
-  tag(out, "RIFF");
-  put32(out, 4 + 8 + 18 + 8 + data_size + (data_size & 1));
-  tag(out, "WAVE");
-  tag(out, "fmt ");
-  put32(out, 18);
-  put16(out, 1);  // PCM
-  put16(out, 1);  // mono
-  put32(out, rate);
-  put32(out, rate * block);
-  put16(out, block);
-  put16(out, static_cast<uint32_t>(bits));
-  put16(out, 0);  // no extra format bytes
-  tag(out, "data");
-  put32(out, data_size);
+  const size_t block = static_cast<size_t>(bits / 8);
+  platform::ByteWriter data(samples.size() * block);
   for (float s : samples) {
     double v = std::clamp(static_cast<double>(s), -1.0, 1.0);
-    if (bits == 8) {
-      out.push_back(static_cast<uint8_t>(std::lround(128 + v * 127)));
-    } else {
-      put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32000))));
-    }
+    if (bits == 8)
+      data.put_u8(static_cast<uint8_t>(std::lround(128 + v * 127)));
+    else
+      data.put_i16(static_cast<int16_t>(std::lround(v * 32000)));
   }
-  if (data_size & 1) out.push_back(0);
-  return out;
+  WaveShape shape;
+  shape.rate = rate;
+  shape.bits = static_cast<uint16_t>(bits);
+  return encode_wave(data.take(), shape);
 }
 
 double note_frequency(int semitones) { return 220.0 * std::pow(2.0, semitones / 12.0); }

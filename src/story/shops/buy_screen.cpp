@@ -23,22 +23,15 @@ void scroll_places(int by) {
   shop_message = 0;
 }
 
-// A count is a byte: one more piece onto 255 would wrap it to nothing.
-bool entry_is_full(const Bag& bag, uint8_t id) {
-  for (const BagEntry& entry : bag)
-    if (entry.id == id) return entry.count == 255;
-  return false;
-}
-
 void buy_selected_good() {
   const uint8_t id = buy_good_at(shop_selected_place);
   if (id == EMPTY_BAG_ID) return;
   const uint32_t price = buy_price_of(id);
   Bag& bag = bag_of_building();
   uint8_t& count = bag_count_of_building();
-  // A bag of 30 entries refuses even a good it already holds; the refusal is the money line.
-  if (money < price || count >= BAG_ENTRIES || entry_is_full(bag, id) ||
-      bag_refused(add_to_bag(bag, count, id, 1))) {
+  // A bag of 30 entries refuses even a good it already holds, and a full count of 255 takes no
+  // more; the refusal is the money line.
+  if (money < price || count >= BAG_ENTRIES || bag_refused(add_to_bag(bag, count, id, 1))) {
     shop_message = 1;
     return;
   }

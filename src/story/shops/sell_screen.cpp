@@ -37,10 +37,15 @@ void switch_bag() {
 
 void sell_selected_good() {
   const int entry = sell_entry_at(shop_selected_place);
+  if (entry < 0 || entry >= BAG_ENTRIES) return;
   Bag& bag = bag_in_use();
-  money += sell_price_of(bag[entry].id);
+  const uint8_t id = bag[entry].id;
+  // Nothing is paid for a piece the bag does not give up (an entry whose count is 0).
+  const BagResult sold = take_one_from_bag(bag, bag_count_in_use(), entry);
+  if (bag_refused(sold)) return;
+  money += sell_price_of(id);
   // The next good in line would slide under the selection: a sold-out entry leaves none.
-  if (take_one_from_bag(bag, bag_count_in_use(), entry) == BagResult::ENTRY_REMOVED) shop_selected_place = 0;
+  if (sold == BagResult::ENTRY_REMOVED) shop_selected_place = 0;
   if (sell_bag_count() == 0) {
     shop_message = 1;
     shop_selected_place = 0;

@@ -208,6 +208,33 @@ TEST(ShopTexts, EffectLinesByKind) {
   EXPECT_EQ(shop_equipment_effect_format(10), nullptr);
 }
 
+// ---- What the town hands over ----
+
+TEST(ShopVisitOf, TakesTheRecordsShopFieldsAndTheInteriorsOfTheFiveBuildings) {
+  // The fields of a town record the shops read, under their record names.
+  struct Record {
+    uint8_t shop_set = 4;
+    int32_t inn_price = 400;
+    uint8_t stock_counts[3] = {8, 20, 5};
+    uint8_t item_stock[20] = {0, 1, 2, 3, 4, 5, 9, 10};
+    uint8_t equipment_stock[25] = {4,  5,  6,  7,  24, 25, 26, 33,  34,  57,
+                                   58, 59, 70, 72, 86, 87, 88, 102, 112, 120};
+    uint8_t bar_stock[10] = {0, 1, 2, 3, 4};
+    const char* building_pictures[12] = {"i0", "f0", "i1", "f1", "i2", "f2",
+                                         "i3", "f3", "i4", "f4", "i5", "f5"};
+  } record;
+  const ShopVisit v = shop_visit_of(record, 9, BUILDING_BAR);
+  EXPECT_EQ(v.town, 9);
+  EXPECT_EQ(v.building_kind, BUILDING_BAR);
+  EXPECT_EQ(v.shop_set, 4);
+  EXPECT_EQ(v.inn_price, 400);
+  EXPECT_EQ(v.stock_counts[1], 20);
+  EXPECT_TRUE(std::equal(v.item_stock, v.item_stock + 20, record.item_stock));
+  EXPECT_TRUE(std::equal(v.equipment_stock, v.equipment_stock + 25, record.equipment_stock));
+  EXPECT_TRUE(std::equal(v.bar_stock, v.bar_stock + 10, record.bar_stock));
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(std::string(v.interior_files[k]), "i" + std::to_string(k)) << k;
+}
+
 // ---- Rectangles ----
 
 TEST(ShopControls, TheRectanglesAreInclusive) {
@@ -255,6 +282,41 @@ TEST(ShopControls, TheRectanglesAreInclusive) {
     EXPECT_EQ(inn_control_at(c.x, c.y), c.inn) << c.x << ", " << c.y;
     EXPECT_EQ(sell_control_at(c.x, c.y), c.sell) << c.x << ", " << c.y;
   }
+}
+
+// ---- The data set's pictures ----
+
+TEST_F(ShopScreens, EachInteriorFileHoldsTheInteriorAndPressedPicturesThatCoverTheirButtons) {
+  struct Covered {
+    int slot;
+    ShopPoint at;
+    ShopRect button;
+  };
+  for (int kind = 0; kind < SHOP_BUILDING_KINDS; ++kind) {
+    const bool sell = kind == BUILDING_USED_SHOP;
+    const Covered pictures[] = {
+        {SHOP_PRESSED_SLOT, sell ? SELL_PRESSED_AT[0] : BUY_PRESSED_AT, sell ? SELL_BUTTON : BUY_BUTTON},
+        {SHOP_LEFT_PRESSED_SLOT, sell ? SELL_LEFT_PRESSED_AT : BUY_LEFT_PRESSED_AT, SHOP_LEFT_ARROW},
+        {SHOP_RIGHT_PRESSED_SLOT, sell ? SELL_RIGHT_PRESSED_AT : BUY_RIGHT_PRESSED_AT, SHOP_RIGHT_ARROW},
+    };
+    const std::string file = "tdata\\shop01" + std::to_string(kind) + "i.spr";
+    ASSERT_EQ(load_raw_image_file(file.c_str(), SHOP_INTERIOR_SLOT), 4) << file;
+    EXPECT_EQ(image_width[SHOP_INTERIOR_SLOT], 640);
+    EXPECT_EQ(image_height[SHOP_INTERIOR_SLOT], 480);
+    for (const Covered& c : pictures) {
+      EXPECT_GE(c.at.x + image_width[c.slot] - 1, c.button.right) << file << " slot " << c.slot;
+      EXPECT_GE(c.at.y + image_height[c.slot] - 1, c.button.bottom) << file << " slot " << c.slot;
+      EXPECT_LE(c.at.x, c.button.left);
+      EXPECT_LE(c.at.y, c.button.top);
+    }
+    for (int slot = SHOP_INTERIOR_SLOT; slot < SHOP_INTERIOR_SLOT + 4; ++slot) free_image_block(slot);
+  }
+  EXPECT_EQ(load_rle_image_file(ITEM_ICON_FILE, SHOP_GOODS_SLOT), DEFINED_ITEMS);
+  EXPECT_EQ(load_rle_image_file(EQUIPMENT_ICON_FILE, SELL_EQUIPMENT_GOODS_SLOT), DEFINED_EQUIPMENT);
+  EXPECT_EQ(image_width[SHOP_GOODS_SLOT], SHOP_FRAME_WIDTH);
+  EXPECT_EQ(image_height[SHOP_GOODS_SLOT], SHOP_FRAME_HEIGHT);
+  for (int slot = SHOP_GOODS_SLOT; slot < SELL_EQUIPMENT_GOODS_SLOT + DEFINED_EQUIPMENT; ++slot)
+    free_image_block(slot);
 }
 
 // ---- Buying ----
@@ -362,8 +424,9 @@ TEST_F(ShopScreens, RefusalsChangeNothing) {
     enter(BUILDING_ITEM_SHOP);
     fill_bag(item_bag, item_bag_count, {{0, c.powder_count}, {1, 3}});
     if (c.full_bag) {
-      for (uint8_t id = 2; item_bag_count < BAG_ENTRIES; ++id)
+      for (uint8_t id = 2; item_bag_count < BAG_ENTRIES; ++id) {
         ASSERT_EQ(add_to_bag(item_bag, item_bag_count, id, 1), BagResult::ADDED);
+      }
     }
     const Bag before = item_bag;
     const uint8_t count_before = item_bag_count;

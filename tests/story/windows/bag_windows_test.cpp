@@ -56,10 +56,11 @@ void fill_bag(Bag& bag, uint8_t& count, std::initializer_list<BagEntry> entries)
 void fill_equipment_bag_without(std::initializer_list<uint8_t> left_out) {
   equipment_bag.fill(EMPTY_BAG_ENTRY);
   equipment_bag_count = 0;
-  for (uint8_t id = 60; equipment_bag_count < BAG_ENTRIES; ++id)
+  for (uint8_t id = 60; equipment_bag_count < BAG_ENTRIES; ++id) {
     if (std::find(left_out.begin(), left_out.end(), id) == left_out.end()) {
       ASSERT_EQ(add_to_bag(equipment_bag, equipment_bag_count, id, 1), BagResult::ADDED);
     }
+  }
 }
 
 BagControl row(int r) { return {BAG_CONTROL_ROW, r}; }
@@ -185,6 +186,25 @@ TEST_F(BagWindows, TheWindowSlidesDownOverTheTownThenRuns) {
     EXPECT_EQ(image_width[s], 50) << s;
     EXPECT_EQ(image_height[s], 50) << s;
   }
+}
+
+TEST_F(BagWindows, TheWindowFilesHoldTheWindowPressedButtonsThatReachAcrossTheirArrowsAndTheMarker) {
+  for (bool equipment : {false, true}) {
+    const BagButtonPlace(&buttons)[4] = equipment ? EQUIPMENT_WINDOW_BUTTONS : ITEMS_WINDOW_BUTTONS;
+    ASSERT_EQ(load_raw_image_file(equipment ? EQUIPMENT_WINDOW_FILE : ITEMS_WINDOW_FILE, BAG_WINDOW_SLOT), 6);
+    EXPECT_EQ(image_height[BAG_WINDOW_SLOT], 480);
+    EXPECT_LE(BAG_WINDOW_X + image_width[BAG_WINDOW_SLOT], 640);
+    for (int b = 0; b < 4; ++b) {
+      const int s = BAG_PRESSED_SLOT + b;
+      // From its place (which may lie a pixel inside the area) to the area's far corner.
+      EXPECT_GE(buttons[b].pressed_at.x + image_width[s] - 1, buttons[b].area.right) << equipment << " " << b;
+      EXPECT_GE(buttons[b].pressed_at.y + image_height[s] - 1, buttons[b].area.bottom)
+          << equipment << " " << b;
+    }
+    EXPECT_NE(image_pixels[BAG_MARKER_SLOT], nullptr);
+    for (int s = BAG_WINDOW_SLOT; s <= BAG_MARKER_SLOT; ++s) free_image_block(s);
+  }
+  EXPECT_EQ(load_rle_image_file(PORTRAIT_FILE, PORTRAIT_SLOT), 10 * PORTRAIT_FRAMES) << "heroes 0 .. 9";
 }
 
 // ---- The items window ----
