@@ -50,11 +50,17 @@ void BM_sdl_scan_out(benchmark::State& state) {
     state.SkipWithError("no SDL dummy video driver");
     return;
   }
-  const platform::CapturedFrame frame = noisy_frame();
-  run_against_memcpy(state, [&] { platform::internal::sdl_scan_out(frame); });
+  // A new picture each time (its last pixel changes), or the same one again, which the window
+  // already shows.
+  const bool repeated = state.range(0) == 1;
+  platform::CapturedFrame frame = noisy_frame();
+  run_against_memcpy(state, [&] {
+    if (!repeated) ++frame.pixels.back();
+    platform::internal::sdl_scan_out(frame);
+  });
   platform::internal::sdl_shutdown();
 }
-BENCHMARK(BM_sdl_scan_out)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_sdl_scan_out)->ArgName("repeated")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The reference: the frame through its palette into RGB triples, as a capture reads it.
 void BM_frame_to_rgb_reference(benchmark::State& state) {

@@ -33,7 +33,7 @@ class BackBufferDrawing : public test::GameDisplayTest {
 
 TEST_F(BackBufferDrawing, PrintTextDrawsIntoTheBackBufferAndLeavesNoLock) {
   std::memset(font_ascii, 0, sizeof font_ascii);
-  font_ascii['7'][0] = 0x80;
+  font_ascii[int{'7'}][0] = 0x80;
   print_text(100, 200, 9, "%d%d", 7, 7);
   EXPECT_EQ(at(100, 200), 9);
   EXPECT_EQ(at(kKoreanEdition ? 108 : 109, 200), 9);
@@ -42,7 +42,7 @@ TEST_F(BackBufferDrawing, PrintTextDrawsIntoTheBackBufferAndLeavesNoLock) {
 
 TEST_F(BackBufferDrawing, TheTypewriterRevealsIntoTheBackBuffer) {
   std::memset(font_ascii, 0, sizeof font_ascii);
-  font_ascii['x'][0] = 0x80;
+  font_ascii[int{'x'}][0] = 0x80;
   start_typewriter_text("%s", "xxx");
   int frames = 0;
   while (typewriter_busy == 1 && frames < 10) {

@@ -288,10 +288,10 @@ TEST(BuiltFonts, EnglishGlyphsAreUnifonts) {
   load_built_fonts();
   const uint8_t a[16] = {0x00, 0x00, 0x00, 0x00, 0x18, 0x24, 0x24, 0x42,
                          0x42, 0x7E, 0x42, 0x42, 0x42, 0x42, 0x00, 0x00};
-  EXPECT_EQ(0, std::memcmp(font_ascii['A'], a, 16));
+  EXPECT_EQ(0, std::memcmp(font_ascii[int{'A'}], a, 16));
   const uint8_t blank[16] = {};
-  EXPECT_EQ(0, std::memcmp(font_ascii[' '], blank, 16));
-  EXPECT_EQ(0, std::memcmp(font_ascii['\n'], blank, 16)) << "control codes are blank";
+  EXPECT_EQ(0, std::memcmp(font_ascii[int{' '}], blank, 16));
+  EXPECT_EQ(0, std::memcmp(font_ascii[int{'\n'}], blank, 16)) << "control codes are blank";
 }
 
 TEST(BuiltFonts, KoreanSyllablesComposeLikeUnifonts) {

@@ -26,8 +26,8 @@ class EffectLine : public test::GameDisplayTest {
 
 TEST_F(EffectLine, TheDescriptionIsDrawnUnderTheBagInTheTextColour) {
   std::memset(font_ascii, 0, sizeof font_ascii);
-  font_ascii['I'][0] = 0x80;
-  font_ascii['H'][0] = 0x80;
+  font_ascii[int{'I'}][0] = 0x80;
+  font_ascii[int{'H'}][0] = 0x80;
   ui_text_colour = 77;
   item_bag.fill(EMPTY_BAG_ENTRY);
   item_bag[0] = {0, 1};
