@@ -137,8 +137,6 @@ using MaskedOutlineRemapRule = CodeRule<Special::skip, Special::colour, Special:
 // The masked members' walker: the stream as walk_rle reads it, but a run of pixel codes is
 // checked against the view and the mask once; only a run that reaches past either falls back
 // to the per-pixel tests of the rule.
-constexpr int64_t COLUMN_LIMIT = 1 << 30;
-
 template <bool kClipped, class Rule>
 void walk_masked(const PixelView& view, RleStream stream, size_t start, int64_t offset, int64_t row_step,
                  int left, int right, int rows, const MaskCursor& mask, const Rule& rule) {
@@ -155,8 +153,7 @@ void walk_masked(const PixelView& view, RleStream stream, size_t start, int64_t 
     const uint8_t c = *code;
     if (c == SKIP_RUN) {
       if (++code == end) return;
-      // A long frame of skip runs passes any int; past the widest view the column stops.
-      column = static_cast<int>(std::min<int64_t>(int64_t{column} + *code++, COLUMN_LIMIT));
+      column += *code++;
       continue;
     }
     if (c < END_PICTURE) {
