@@ -94,7 +94,7 @@ TEST_F(SoundBankTest, AWavesDataChunkIsBoundedByItsOwnRiff) {
 // A pack cut short reads on (the sounds it lacks stay silent) and is named in the log once.
 TEST_F(SoundBankTest, ATruncatedPackIsNamedOnceInTheLog) {
   std::vector<unsigned char> pack = pack_of(8);
-  pack.resize(pack.size() - 20);
+  pack.erase(pack.end() - 20, pack.end());
   dir.write("talvsnd.snf", pack);
   test::LogCapture log;
   EXPECT_EQ(load_effect_sound(3, 7), 0) << "the last sound is cut off";
