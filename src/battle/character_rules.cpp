@@ -225,7 +225,11 @@ void kill_actor(uint16_t figure) {
   if (is_enemy(figure)) {
     kill_enemy(figure);
   } else {
+    const CharacterRecord* row = character_of(figure);
+    const bool leaves = row != nullptr && is_clone_or_summon_row(*row);
     knock_out_member(figure);
+    // A clone or summon has left the tables: its slot now holds the figure after it.
+    if (leaves) return;
   }
   BattleStatus& status = battle_status_table[figure];
   status.turns_left = 0;

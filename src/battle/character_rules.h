@@ -73,7 +73,8 @@ void play_death(uint16_t figure);
 void kill_enemy(uint16_t figure);
 // Takes a party figure that is down off the field.
 void knock_out_member(uint16_t figure);
-// kill_enemy or knock_out_member, then clears the figure's turns left and buff.
+// kill_enemy or knock_out_member, then clears the figure's turns left and buff (a clone or summon
+// has left the figure tables instead).
 void kill_actor(uint16_t figure);
 
 // The band of experience_rewards for a kill of an enemy of `enemy_level` by a hero (by_summon

@@ -449,18 +449,24 @@ TEST_F(CharacterRulesTest, KnockOutMemberTakesAHeroOffAndAFallenCloneOutOfPlay) 
   EXPECT_EQ(character_table[5].hp, 0);
   EXPECT_EQ(character_table[5].condition, CONDITION_DOWN);
 
+  // A clone or summon leaves the figure tables: the figure after it takes its place.
   for (uint8_t condition : {CONDITION_CLONE, CONDITION_SUMMON}) {
+    actor_count = 9;
     place_member(7, 21, SIDE_COMPUTER);
     character_table[21].condition = condition;
     stand_on(7, 3, 4);
+    place_member(8, 6);
+    stand_on(8, 9, 9);
     knock_out_member(7);
     EXPECT_EQ(party_left, 3);
-    EXPECT_EQ(battle_status_table[7].status, STATUS_OUT);
-    EXPECT_EQ(actor_table[7].hidden, 1);
+    EXPECT_EQ(actor_count, 8);
+    EXPECT_EQ(battle_status_table[7].ref, 6);
+    EXPECT_EQ(actor_table[7].cell_x, 9);
     EXPECT_EQ(occupancy_grid[4 * 150 + 3], 0);
     EXPECT_STREQ(character_table[21].name, "empty");
     EXPECT_EQ(character_table[21].condition, CONDITION_NORMAL);
   }
+  actor_count = 0;
 }
 
 TEST_F(CharacterRulesTest, KillActorClearsTurnsAndBuffOnEitherSide) {
