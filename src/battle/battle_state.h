@@ -55,3 +55,7 @@ extern int16_t party_left;
 // and current_actor the figure it aims at, so a counterattack's kill credits the attacked figure.
 extern uint16_t current_actor;
 extern uint16_t current_target;
+
+// Every figure's status, the result and the counts of the battle, the current actor and target
+// back to 0.
+void reset_battle_state();

@@ -322,3 +322,5 @@ void level_up() {
     derive_character_stats(row, 1);
   }
 }
+
+void reset_character_rules_state() { last_damage = 0; }

@@ -124,3 +124,6 @@ void run_stat_point_window(int points);
 // Checks current_actor for levels gained since the last level mark: raises LV, hands out nine
 // stat points, and promotes once when the level of the next class rank is reached.
 void level_up();
+
+// The last damage back to 0.
+void reset_character_rules_state();

@@ -83,3 +83,12 @@ bool bag_holds(const Bag& bag, uint8_t id) {
 bool bag_has_room_for(const Bag& bag, uint8_t id) {
   return id != EMPTY_BAG_ID && (bag_holds(bag, id) || bag[BAG_ENTRIES - 1].id == EMPTY_BAG_ID);
 }
+
+void reset_bags_state() {
+  item_bag = initial_item_bag;
+  item_bag_count = initial_item_bag_count;
+  equipment_bag = initial_equipment_bag;
+  equipment_bag_count = initial_equipment_bag_count;
+  equipment_bonus_table = initial_equipment_bonus_table;
+  money = 0;
+}

@@ -66,3 +66,6 @@ bool take_one_from_bag(Bag& bag, uint8_t& used, int entry);
 bool bag_holds(const Bag& bag, uint8_t id);
 // True when add_to_bag would take id: the bag holds it already or has an empty entry.
 bool bag_has_room_for(const Bag& bag, uint8_t id);
+
+// The bags, the equipment bonuses and the money as at program start.
+void reset_bags_state();

@@ -93,3 +93,6 @@ int hit_test_image(int x, int y, int slot);
 int hit_test_rle(RleStream stream, int x, int y);
 // Pumps messages until F1 is held, then waits without pumping until it is released.
 void wait_for_f1();
+
+// Every slot freed and the clip rectangle back to the whole screen (0, 0, 639, 480).
+void reset_image_slots_state();

@@ -28,3 +28,10 @@ void run_title_load_screen(int) { game_state = STATE_TITLE; }
 void run_story_save_screen() {
   if (stand_in_save_screen_hook != nullptr) stand_in_save_screen_hook();
 }
+
+void reset_step_stand_ins_state() {
+  stand_in_event_hook = nullptr;
+  stand_in_town_hook = nullptr;
+  stand_in_battle_hook = nullptr;
+  stand_in_save_screen_hook = nullptr;
+}

@@ -8,6 +8,7 @@
 #include "battle/battle_state.h"
 #include "battle/enemy_stats.h"
 #include "data/bags.h"
+#include "data/character_table.h"
 #include "data/game_flow.h"
 #include "data/johab.h"
 #include "edition.h"
@@ -25,18 +26,11 @@ uint32_t seed_after(uint32_t seed, int draws) {
 class CharacterRulesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    character_table = initial_character_table;
-    equipment_bonus_table = {};
-    for (BattleStatus& s : battle_status_table) s = {};
-    for (EnemyStats& e : enemy_stats_table) e = {};
-    std::memset(actor_table, 0, sizeof(actor_table));
-    std::memset(actor_large, 0, sizeof(actor_large));
-    std::memset(occupancy_grid, 0, sizeof(occupancy_grid));
-    battle_won = 0;
-    enemies_left = 0;
-    party_left = 0;
-    current_actor = 0;
-    current_target = 0;
+    reset_character_table_state();
+    reset_battle_state();
+    reset_enemy_stats_state();
+    reset_actor_state();
+    equipment_bonus_table = {};  // no worn pieces: the stats are the rows' own
     resumed_from_save = 1;
   }
 

@@ -49,14 +49,12 @@ class TitleMenu : public test::GameDisplayTest {
     pictures_seen.clear();
     story_movie_hook = note_movie;
     timed_picture_hook = note_picture;
-    music_off = effects_off = 0;
-    brightness = 0;
-    unit_walk_animation = 1;
+    reset_options_state();
   }
   void TearDown() override {
     release_title_pictures();
-    story_movie_hook = nullptr;
-    timed_picture_hook = nullptr;
+    reset_story_driver_state();
+    reset_timed_screens_state();
     release_sounds_from(0);
     delete app->sound_bank;
     app->sound_bank = nullptr;
