@@ -12,6 +12,7 @@
 #include "data/game_flow.h"
 #include "data/items.h"
 #include "data/options.h"
+#include "data/town_state.h"
 #include "devices/application.h"
 #include "devices/cd_player.h"
 #include "devices/sound_bank.h"
@@ -19,13 +20,20 @@
 #include "edition.h"
 #include "engine/actor.h"
 #include "engine/bitmap_text.h"
+#include "engine/camera.h"
+#include "engine/drawing_primitives.h"
 #include "engine/file_layer.h"
 #include "engine/image_slots.h"
 #include "engine/map_files.h"
 #include "engine/path_search.h"
+#include "engine/random.h"
 #include "engine/screen_buffer.h"
 #include "engine/screenshot.h"
 #include "platform/window.h"
+#include "story/cursor_glide.h"
+#include "story/dialogue_files.h"
+#include "story/dialogue_pages.h"
+#include "story/menu_state.h"
 #include "story/quit_box.h"
 #include "story/save_files.h"
 #include "story/timed_screens.h"
@@ -80,6 +88,17 @@ void reset_module_states() {
   reset_effect_library_state();
   reset_stage_files_state();
   reset_character_rules_state();
+  reset_town_state();
+  reset_data_root_state();
+  reset_save_files_state();
+  reset_title_menu_state();
+  reset_cursor_glide_state();
+  reset_menu_state();
+  reset_camera_state();
+  reset_random_state();
+  reset_drawing_primitives_state();
+  reset_dialogue_files_state();
+  reset_dialogue_state();
 }
 
 }  // namespace
