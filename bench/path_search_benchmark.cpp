@@ -1,5 +1,6 @@
 // The route search against its plain twin (lists walked for every node) on the same grids.
-// Target: the unreachable goal on an open 150 x 150 field in under 5 ms.
+// Target: the unreachable goal on an open 150 x 150 field in under 3 ms, and at least 1000 times
+// faster than the plain twin in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -1,5 +1,6 @@
 // The blitters against a memcpy of one 640 x 480 frame: each benchmark reports its time per
 // iteration as a multiple of that copy (counter "x_memcpy"), measured in the same run.
+// Target: 100 masked figures of 64 x 96 in at most 60 frame copies.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "frame_baseline.h"
 #include "engine/byte_cursor.h"
 #include "engine/sprite_blitters.h"
+#include "frame_baseline.h"
 
 namespace {
 
@@ -75,12 +76,35 @@ void BM_draw_rle_full_screen(benchmark::State& state) {
 }
 BENCHMARK(BM_draw_rle_full_screen);
 
-// 100 figures over a map mask of which every other byte covers.
+// A map's occlusion mask as the builder lays them out: clear ground, with the solid shapes of
+// towers (32 x 90) and tree crowns (64 x 48) scattered over it, about a sixth of the pixels.
+std::vector<uint8_t> realistic_mask() {
+  std::vector<uint8_t> mask(300 * 1800);
+  auto cover = [&](int px, int py, int w, int h) {
+    for (int y = py; y < py + h && y < 1800; ++y)
+      for (int x = px; x < px + w && x < 2400; ++x)
+        mask[static_cast<size_t>(y) * 300 + x / 8] |= 0x80 >> (x % 8);
+  };
+  uint32_t seed = 5;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % n);
+  };
+  for (int i = 0; i < 400; ++i) {
+    if (i % 2 == 0) {
+      cover(next(2400), next(1800), 32, 90);
+    } else {
+      cover(next(2400), next(1800), 64, 48);
+    }
+  }
+  return mask;
+}
+
+// 100 figures over a realistic map mask.
 void BM_masked_figures(benchmark::State& state) {
   Screen screen;
   const std::vector<uint8_t> stream = figure_stream();
-  std::vector<uint8_t> mask(300 * 1800);
-  for (size_t i = 0; i < mask.size(); i += 2) mask[i] = 0xF0;
+  const std::vector<uint8_t> mask = realistic_mask();
   const std::vector<uint8_t> shade = identity_table();
   const std::vector<uint8_t> remap = identity_table();
   const int kind = static_cast<int>(state.range(0));

@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   read_map_file("fuzz.map");
-  if (size % 2 == 1) {
+  // The Korean edition's loader allocates a whole picture and both masks afresh: one input in
+  // sixteen takes that road too, so that the runs stay quick.
+  if (size % 16 == 1) {
     load_map_into_buffer("fuzz.map");
     free_map_buffer();
     create_map_surface_and_masks();

@@ -55,6 +55,8 @@ extern int16_t party_left;
 // and current_actor the figure it aims at, so a counterattack's kill credits the attacked figure.
 extern uint16_t current_actor;
 extern uint16_t current_target;
+// The battle being fought, 1 .. 28 (its stage file and its row of cd_track_table).
+extern uint16_t battle_number;
 
 // Every figure's status, the result and the counts of the battle, the current actor and target
 // back to 0.

@@ -4,12 +4,16 @@
 #include <cstdlib>
 
 #include "battle/battle_state.h"
+#include "battle/clone_removal.h"
 #include "battle/enemy_stats.h"
+#include "battle/map_view/map_view.h"
+#include "battle/sprite_kinds.h"
 #include "data/bags.h"
 #include "data/game_flow.h"
 #include "data/johab.h"
 #include "edition.h"
 #include "engine/actor.h"
+#include "engine/palette.h"
 #include "engine/random.h"
 
 const uint16_t experience_rewards[REWARD_BANDS] = {124, 161, 219, 270, 332, 398, 443, 511, 572, 626};
@@ -31,7 +35,20 @@ constexpr int STAT_MAX = 255;
 
 bool is_enemy(uint16_t figure) { return battle_status_table[figure].side == SIDE_ENEMY; }
 
-CharacterRecord& character_of(uint16_t figure) { return character_table[battle_status_table[figure].ref]; }
+// The character row of a party-side figure; nullptr when the row its status names lies outside
+// the character table, as a damaged battle save can make it.
+CharacterRecord* character_of(uint16_t figure) {
+  if (figure >= ACTOR_COUNT_MAX) return nullptr;
+  const uint16_t row = battle_status_table[figure].ref;
+  return row < CHARACTER_ROWS ? &character_table[row] : nullptr;
+}
+
+// The loaded sprite kind a figure is of; nullptr for a kind number outside the table.
+const SpriteKindRecord* kind_of(uint16_t figure) {
+  if (figure >= ACTOR_COUNT_MAX) return nullptr;
+  const int16_t kind = actor_table[figure].kind;
+  return kind >= 0 && kind < SPRITE_KIND_MAX ? &sprite_kind_table[kind] : nullptr;
+}
 
 int16_t buff_of(uint16_t figure, uint8_t kind) {
   const BattleStatus& status = battle_status_table[figure];
@@ -93,22 +110,21 @@ BlowValues blow_values(uint16_t attacker, uint16_t target, int16_t power, int ki
   blow.kind = kind;
   blow.power = power;
   blow.attacker_is_enemy = is_enemy(attacker);
-  blow.target_hittable = true;
+  const SpriteKindRecord* target_kind = kind_of(target);
+  blow.target_hittable = target_kind == nullptr || target_kind->hit_by_physical != 0;
   if (blow.attacker_is_enemy) {
     const EnemyStats& e = enemy_stats_table[attacker];
     blow.attack = kind == BLOW_MAGIC ? e.ma : e.ap;
     blow.attacker_level = e.level;
-  } else {
-    const CharacterRecord& c = character_of(attacker);
-    blow.attack = kind == BLOW_MAGIC ? c.ma : c.ap;
-    blow.attacker_level = c.lv;
+  } else if (const CharacterRecord* c = character_of(attacker)) {
+    blow.attack = kind == BLOW_MAGIC ? c->ma : c->ap;
+    blow.attacker_level = c->lv;
   }
   if (is_enemy(target)) {
     const EnemyStats& e = enemy_stats_table[target];
     blow.defence = kind == BLOW_MAGIC ? e.md : e.dp;
-  } else {
-    const CharacterRecord& c = character_of(target);
-    blow.defence = kind == BLOW_MAGIC ? c.md : c.dp;
+  } else if (const CharacterRecord* c = character_of(target)) {
+    blow.defence = kind == BLOW_MAGIC ? c->md : c->dp;
   }
   if (kind != BLOW_MAGIC) {
     blow.attack = static_cast<int16_t>(blow.attack + buff_of(attacker, BUFF_ATTACK));
@@ -118,25 +134,28 @@ BlowValues blow_values(uint16_t attacker, uint16_t target, int16_t power, int ki
 }
 
 int16_t figure_hp(uint16_t figure) {
-  return is_enemy(figure) ? int16_t(enemy_stats_table[figure].hp) : character_of(figure).hp;
+  if (is_enemy(figure)) return enemy_stats_table[figure].hp;
+  const CharacterRecord* c = character_of(figure);
+  return c != nullptr ? c->hp : int16_t(0);
 }
 
 int16_t compute_damage(uint16_t attacker, uint16_t target, int16_t power, int kind) {
   const BlowValues blow = blow_values(attacker, target, power, kind);
-  if (kind == BLOW_NORMAL && !blow.target_hittable) {
+  CharacterRecord* row = is_enemy(target) ? nullptr : character_of(target);
+  // A party-side target without a character row has no HP to lose.
+  if ((kind == BLOW_NORMAL && !blow.target_hittable) || (!is_enemy(target) && row == nullptr)) {
     last_damage = 0;
     return 0;
   }
   last_damage = roll_damage(blow);
   int16_t hp;
-  if (is_enemy(target)) {
+  if (row == nullptr) {
     EnemyStats& e = enemy_stats_table[target];
     e.hp = static_cast<int16_t>(e.hp - last_damage);
     hp = e.hp;
   } else {
-    CharacterRecord& c = character_of(target);
-    c.hp = static_cast<int16_t>(c.hp - last_damage);
-    hp = c.hp;
+    row->hp = static_cast<int16_t>(row->hp - last_damage);
+    hp = row->hp;
   }
   if (hp < 1) return TARGET_KILLED;
   return static_cast<int16_t>(last_damage / 10 + 1);
@@ -148,13 +167,6 @@ int credited_character(uint16_t figure) {
   if (is_enemy(figure)) return -1;
   const int row = battle_status_table[figure].ref;
   return row < FIRST_CLONE_ROW ? row : 1;
-}
-
-void play_death(uint16_t figure) {
-  ActorRecord& actor = actor_table[figure];
-  actor.motion = MOTION_NORMAL;
-  actor.state = 1;
-  actor.hidden = 1;
 }
 
 int reward_band(int enemy_level, bool by_summon) {
@@ -190,15 +202,21 @@ std::string down_message(const char* name) {
 }
 
 void knock_out_member(uint16_t figure) {
-  CharacterRecord& c = character_of(figure);
+  CharacterRecord* row = character_of(figure);
   // Clones and summons leave through their own removal, which takes their slot out.
-  if (is_clone_or_summon_row(c)) return;
+  if (row == nullptr) return;
+  CharacterRecord& c = *row;
+  if (is_clone_or_summon_row(c)) {
+    remove_fallen_clone_or_summon(figure);
+    return;
+  }
   BattleStatus& status = battle_status_table[figure];
   status.status = STATUS_OUT;
   party_left = static_cast<int16_t>(party_left - 1);
   ActorRecord& actor = actor_table[figure];
   actor.hidden = 1;
   clear_cell(actor.cell_x, actor.cell_y);
+  show_message_box(down_message(c.name).c_str(), colour_white);
   c.hp = 0;
   c.condition = CONDITION_DOWN;
 }
@@ -290,36 +308,6 @@ bool press_stat_point_button(StatPointSpread& spread, CharacterRecord& character
       return false;
     default:
       return false;
-  }
-}
-
-void run_stat_point_window(int points) {
-  CharacterRecord& c = character_of(current_actor);
-  if (battle_status_table[current_actor].side == SIDE_COMPUTER) {
-    grant_computer_stat_points(c);
-    return;
-  }
-  // Until the window is on the map view, the player's points are spread as its random button
-  // would spread them.
-  StatPointSpread spread = start_stat_points(points);
-  split_stat_points(spread);
-  confirm_stat_points(spread, c);
-}
-
-void level_up() {
-  const int row = battle_status_table[current_actor].ref;
-  CharacterRecord& c = character_table[row];
-  if (is_clone_or_summon_row(c)) return;
-  const uint32_t levels = c.ex / EX_PER_LEVEL;
-  const uint32_t mark = c.level_mark;
-  if (levels == mark) return;
-  c.lv = static_cast<uint8_t>(c.lv + (levels > mark ? levels - mark : mark - levels));
-  c.level_mark = levels;
-  run_stat_point_window(LEVEL_UP_STAT_POINTS);
-  derive_character_stats(row, 0);
-  if (row < PROMOTION_ROWS && c.class_rank < CLASS_RANKS && c.lv >= promotion_levels[row][c.class_rank]) {
-    c.class_rank = static_cast<uint16_t>(c.class_rank + 1);
-    derive_character_stats(row, 1);
   }
 }
 

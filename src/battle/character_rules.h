@@ -48,14 +48,18 @@ struct BlowValues {
 int16_t roll_damage(const BlowValues& blow);
 
 // The values of a blow by figure `attacker` on figure `target`: enemies' from enemy_stats_table,
-// others' from their character row, with the buffs of battle_status_table for kinds 0 and 1.
+// others' from their character row (0 when the row lies outside the table), with the buffs of
+// battle_status_table for kinds 0 and 1; the target is hittable unless its sprite kind's
+// hit_by_physical is 0.
 BlowValues blow_values(uint16_t attacker, uint16_t target, int16_t power, int kind);
 
 // Rolls a blow, sets last_damage and lowers the target's HP. Returns TARGET_KILLED when the HP
-// is then below 1, 0 for a normal attack on an unhittable target, else last_damage / 10 + 1.
+// is then below 1, else last_damage / 10 + 1. A normal attack on a target whose kind plain
+// attacks cannot hurt, and any blow on a party-side target without a character row, draw
+// nothing, set last_damage 0 and return 0.
 int16_t compute_damage(uint16_t attacker, uint16_t target, int16_t power, int kind);
 
-// The figure's HP, from its enemy record or its character row.
+// The figure's HP, from its enemy record or its character row (0 without a row).
 int16_t figure_hp(uint16_t figure);
 
 // The character row credited with the experience won by `figure` (a clone or summon credits
@@ -118,11 +122,14 @@ int stat_point_button_at(int x, int y);
 // placed; the points are then added to the character).
 bool press_stat_point_button(StatPointSpread& spread, CharacterRecord& character, int button);
 
-// Spreads `points` over the stats of current_actor's character.
+// Spreads `points` over the stats of current_actor's character. A figure whose side and whose
+// kind's control_kind are both 2 gets the computer's share instead; a figure without a character
+// row gets nothing.
 void run_stat_point_window(int points);
 
 // Checks current_actor for levels gained since the last level mark: raises LV, hands out nine
-// stat points, and promotes once when the level of the next class rank is reached.
+// stat points, and promotes once when the level of the next class rank is reached. Nothing
+// happens for a figure whose status names a row outside the character table.
 void level_up();
 
 // The last damage back to 0.

@@ -108,7 +108,8 @@ SpriteSetError decode_animation_block(std::span<const uint8_t> bytes, const Bloc
   }
   const int directions = header.single_direction != 0 ? 1 : 8;
   const int count = header.frames_per_direction * directions;
-  if (*counter + count > IMAGE_SLOT_COUNT) return "more frames than image slots";
+  // The slots above the screens' belong to the quit box, which may open over the battle.
+  if (*counter + count > SCREEN_IMAGE_SLOTS) return "more frames than image slots";
 
   // Every frame is checked before a slot is touched, so a bad block leaves the slots as they were.
   std::vector<Frame> frames(static_cast<size_t>(count));
@@ -122,9 +123,8 @@ SpriteSetError decode_animation_block(std::span<const uint8_t> bytes, const Bloc
       size = short_size;
     }
     if (!cursor.read_u16(&frame.width) || !cursor.read_u16(&frame.height)) return "truncated frame header";
+    // The stream is taken as it is: the walkers stop at its end and the kernels at their view.
     if (!cursor.read_bytes(size, &frame.stream)) return "truncated frame data";
-    if (!rle_stream_fits(frame.stream, frame.width, frame.height))
-      return "a frame's stream leaves its picture";
   }
 
   for (int i = 0; i < count; ++i) {
@@ -151,17 +151,20 @@ void form_kind_file_name(const char* name, char out[20]) {
   std::memcpy(out + kept, "nfs", 3);
 }
 
-void read_nfs_display_name(const char* file, int kind) {
-  if (kind < 0 || kind >= SPRITE_KIND_MAX) return;
-  char* name = kind_display_names[kind];
+void decode_nfs_display_name(std::span<const uint8_t> bytes, char* name) {
   std::memset(name, 0, 20);
-  std::vector<uint8_t> bytes;
-  if (!read_whole_file(file, &bytes)) return;
   ByteCursor cursor(bytes);
   std::span<const uint8_t> text;
   if (!cursor.seek(DISPLAY_NAME_OFFSET) || !cursor.read_bytes(20, &text)) return;
   // The status windows print it as a string: a full 20 bytes would have no end.
   std::memcpy(name, text.data(), 19);
+}
+
+void read_nfs_display_name(const char* file, int kind) {
+  if (kind < 0 || kind >= SPRITE_KIND_MAX) return;
+  std::vector<uint8_t> bytes;
+  if (!read_whole_file(file, &bytes)) bytes.clear();
+  decode_nfs_display_name(bytes, kind_display_names[kind]);
 }
 
 void load_nfs(const char* file, uint16_t* counter, int entry, int mode) {

@@ -126,6 +126,9 @@ void form_kind_file_name(const char* name, char out[20]);
 // The 20-byte display name of the file into kind_display_names[kind] (empty when the file does
 // not open or is too short; the last byte always ends the text).
 void read_nfs_display_name(const char* file, int kind);
+// The display name from a sprite-set file's bytes into name (20 bytes): empty when they are too
+// short, the last byte always 0.
+void decode_nfs_display_name(std::span<const uint8_t> bytes, char* name);
 // Appends one kind from the file: the entry's speed byte and large flag, then the block of its
 // first set. A missing file: "%s not found!!" at (10, 10), a present, the wait for F1, exit 1.
 void load_nfs(const char* file, uint16_t* counter, int entry, int mode);

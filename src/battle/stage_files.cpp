@@ -68,8 +68,7 @@ StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, boo
       !cursor.read_u16(&count))
     return "truncated stage header";
   const int kinds = kind_count < 0 ? count : kind_count;
-  // Thirteen kinds are left for the summons and the actions that load after the stage's.
-  if (kinds > SPRITE_KIND_MAX - 3) return "more sprite kinds than the table holds";
+  if (kinds > STAGE_KINDS_MAX) return "more sprite kinds than the table holds";
   for (int i = 0; i < kinds; ++i) {
     StageKind kind;
     if (!read_name(cursor, kind.name) || !cursor.read_u16(&kind.control_kind) ||
@@ -87,6 +86,9 @@ StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, boo
         if (placement.kind < 0 || placement.kind >= kinds) return "a placement names a kind the stage lacks";
         const uint16_t control = stage.kinds[static_cast<size_t>(placement.kind)].control_kind;
         if (control > 3) return "a kind of unknown control";
+        if (placement.facing < 0 || placement.facing > 7) return "a placement faces no direction";
+        if (placement.awake != PLACEMENT_DORMANT && placement.awake != PLACEMENT_AWAKE)
+          return "a placement neither asleep nor awake";
         if (placement.cell_x < 1 || placement.cell_x > MAP_CELLS || placement.cell_y < 1 ||
             placement.cell_y > MAP_CELLS)
           return "a placement off the map";
@@ -94,7 +96,8 @@ StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, boo
           return "a party figure without a character";
         if (control == 1 && (placement.param < 1 || placement.param > ENEMY_LEVELS))
           return "an enemy of no level";
-        if (stage.placements.size() + 1 >= ACTOR_COUNT_MAX) return "more figures than the table holds";
+        if (stage.placements.size() >= STAGE_PLACEMENTS_MAX)
+          return "more figures than the slots before the fixed ones";
         stage.placements.push_back(placement);
       }
     }
@@ -106,6 +109,7 @@ StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, boo
 void add_battle_actor(int x, int y, int kind, int side, int n, int facing, int awake) {
   const int a = actor_count;
   if (a >= ACTOR_COUNT_MAX || kind < 0 || kind >= SPRITE_KIND_MAX) return;
+  if (x < 1 || x > MAP_CELLS || y < 1 || y > MAP_CELLS) return;
   ActorRecord& actor = actor_table[a];
   actor.cell_x = actor.prev_cell_x = static_cast<int16_t>(x - 1);
   actor.cell_y = actor.prev_cell_y = static_cast<int16_t>(y - 1);

@@ -16,12 +16,24 @@
 #include <span>
 #include <vector>
 
+#include "battle/sprite_kinds.h"
+#include "engine/actor.h"
 #include "engine/map_geometry.h"
 
 inline constexpr int BATTLE_COUNT = 28;
 inline constexpr int PLACEMENT_GROUPS = 4;
 inline constexpr int PLACEMENT_RECORD_BYTES = 40;
 inline constexpr int STAGE_KIND_RECORD_BYTES = 18;
+// A stage's own kinds leave thirteen rows of the kind table: the three summon kinds appended
+// after them, and ten for the kinds an action loads while it is shown (its sets and a hit
+// reaction) and for clones.
+inline constexpr int STAGE_KINDS_MAX = SPRITE_KIND_MAX - 13;
+// The placements fill the figure slots after the camera's (0) and stop short of the fixed
+// slots of the aimed-at point (99) and the probe (199): at most 98 figures.
+inline constexpr int STAGE_PLACEMENTS_MAX = POINT_ACTOR - 1;
+// A placement's awake word: 0 the figure sleeps until a party figure comes near, 2 it is awake.
+inline constexpr int16_t PLACEMENT_DORMANT = 0;
+inline constexpr int16_t PLACEMENT_AWAKE = 2;
 
 // The sprite-set files of the summons, appended after every stage's own kinds in this order.
 inline constexpr const char* SUMMON_KIND_FILES[3] = {"weffreit.nfs", "wlamu.nfs", "wdao.nfs"};
@@ -47,11 +59,11 @@ struct StageKind {
 };
 
 struct StagePlacement {
-  int16_t facing;  // 0..7 in the file
+  int16_t facing;  // 0..7 in the file (direction facing + 1)
   int16_t cell_x;  // from 1
   int16_t cell_y;  // from 1
   int16_t kind;    // within the stage
-  int16_t awake;
+  int16_t awake;   // PLACEMENT_DORMANT or PLACEMENT_AWAKE
   int16_t param;
 };
 
@@ -68,9 +80,10 @@ using StageError = const char*;
 // The file name of a battle's stage: "bat" + number + ".pos" into out (at least 12 bytes).
 void format_stage_file_name(int battle, char* out);
 // Parses a stage. kind_count: the kinds to read (-1: the file's K; a reload reads as many as the
-// save restored). with_placements: read and check the placements too: each kind below the
-// stage's count, control kinds 0 to 3, cells 1 to 150, party characters 1 to 30, enemy levels
-// 1 to 99, at most 199 figures after the camera.
+// save restored), at most STAGE_KINDS_MAX. with_placements: read and check the placements too:
+// each kind below the stage's count, control kinds 0 to 3, facings 0 to 7, awake words 0 or 2,
+// cells 1 to 150, party characters 1 to 30, enemy levels 1 to 99, at most STAGE_PLACEMENTS_MAX
+// figures.
 StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, bool with_placements,
                              StageFile* out);
 
@@ -78,7 +91,8 @@ StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, boo
 // from it, as its comment at the top says. A missing stage: the message box "File not found!!",
 // which ends the program; a stage that does not read ends it with exit code 1.
 void load_stage_file(const char* name, int mode);
-// Appends one figure at actor_count: cell x, y counted from 1, facing 1..8; the count grows.
+// Appends one figure at actor_count: cell x, y counted from 1, facing 1..8; the count grows. A
+// cell off the map, a kind outside the kind table or a full figure table adds nothing.
 void add_battle_actor(int x, int y, int kind, int side, int n, int facing, int awake);
 // The CD track pair of the battle (1 .. 28; others play nothing).
 void play_battle_music(int battle);

@@ -39,38 +39,40 @@ uint8_t equipment_bag_count = 0;
 EquipmentBonusTable equipment_bonus_table = kBonusTable;
 uint32_t money = 0;
 
-bool add_to_bag(Bag& bag, uint8_t& used, uint8_t id, uint8_t amount) {
-  if (id == EMPTY_BAG_ID) return false;
+BagResult add_to_bag(Bag& bag, uint8_t& used, uint8_t id, uint8_t amount) {
+  if (id == EMPTY_BAG_ID || amount == 0) return BagResult::REFUSED_BAD_PIECE;
   for (int i = 0; i < BAG_ENTRIES; ++i) {
     BagEntry& entry = bag[i];
     if (entry.id == id) {
+      if (entry.count > BAG_COUNT_MAX - amount) return BagResult::REFUSED_COUNT_FULL;
       entry.count = static_cast<uint8_t>(entry.count + amount);
-      return true;
+      return BagResult::ADDED;
     }
     if (entry.id != EMPTY_BAG_ID && entry.id < id) continue;
     // An empty entry or the first greater id: the new entry goes here. The whole tail moves,
     // not just up to `used`, so that a count that disagrees with the entries loses nothing;
     // with the last entry in use there is no room to move it.
     if (entry.id != EMPTY_BAG_ID) {
-      if (bag[BAG_ENTRIES - 1].id != EMPTY_BAG_ID) return false;
+      if (bag[BAG_ENTRIES - 1].id != EMPTY_BAG_ID) return BagResult::REFUSED_NO_ROOM;
       for (int j = BAG_ENTRIES - 1; j > i; --j) bag[j] = bag[j - 1];
     }
     entry = {id, amount};
     ++used;
-    return true;
+    return BagResult::ADDED;
   }
-  return false;
+  return BagResult::REFUSED_NO_ROOM;
 }
 
-bool take_one_from_bag(Bag& bag, uint8_t& used, int entry) {
-  if (entry < 0 || entry >= BAG_ENTRIES || bag[entry].id == EMPTY_BAG_ID) return false;
+BagResult take_one_from_bag(Bag& bag, uint8_t& used, int entry) {
+  if (entry < 0 || entry >= BAG_ENTRIES || bag[entry].id == EMPTY_BAG_ID || bag[entry].count == 0)
+    return BagResult::REFUSED_NOTHING;
   BagEntry& taken = bag[entry];
   taken.count = static_cast<uint8_t>(taken.count - 1);
-  if (taken.count != 0) return false;
+  if (taken.count != 0) return BagResult::TAKEN;
   for (int j = entry; j < BAG_ENTRIES - 1; ++j) bag[j] = bag[j + 1];
   bag[BAG_ENTRIES - 1] = EMPTY_BAG_ENTRY;
   if (used != 0) --used;
-  return true;
+  return BagResult::ENTRY_REMOVED;
 }
 
 bool bag_holds(const Bag& bag, uint8_t id) {
@@ -81,7 +83,10 @@ bool bag_holds(const Bag& bag, uint8_t id) {
 }
 
 bool bag_has_room_for(const Bag& bag, uint8_t id) {
-  return id != EMPTY_BAG_ID && (bag_holds(bag, id) || bag[BAG_ENTRIES - 1].id == EMPTY_BAG_ID);
+  if (id == EMPTY_BAG_ID) return false;
+  for (const BagEntry& entry : bag)
+    if (entry.id == id) return entry.count < BAG_COUNT_MAX;
+  return bag[BAG_ENTRIES - 1].id == EMPTY_BAG_ID;
 }
 
 void reset_bags_state() {

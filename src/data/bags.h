@@ -51,20 +51,38 @@ extern uint32_t money;
 // ---- Keeping a bag in id order ----
 // Every bag operation keeps the used entries first, sorted by id with no id twice, and the
 // empty entries (EMPTY_BAG_ENTRY) after them; `used` is the bag's count of used entries.
+// Counts are bytes: an operation that would carry a count past BAG_COUNT_MAX or below 0 is
+// refused instead of wrapping, so no piece is ever lost or made up. A refusal changes nothing
+// (bag and `used` stay as they were) and the caller decides what the player is told.
 
-// Adds amount pieces of id: to the entry of that id (the count is a byte and wraps), else as a
-// new entry at its sorted place, the later entries moving up by one and used + 1. false, bag
-// and count untouched, when a new entry is needed but all BAG_ENTRIES are in use, or when id
-// is EMPTY_BAG_ID.
-bool add_to_bag(Bag& bag, uint8_t& used, uint8_t id, uint8_t amount);
-// Takes one piece from the entry at index `entry` (a byte count, so 0 wraps to 255). An entry
-// whose count reaches 0 is removed: the later entries move down by one, the last entry becomes
-// EMPTY_BAG_ENTRY and used - 1. Returns true when the entry was removed; false, and nothing
-// changes, for an index outside 0..BAG_ENTRIES - 1 or an empty entry.
-bool take_one_from_bag(Bag& bag, uint8_t& used, int entry);
+inline constexpr uint8_t BAG_COUNT_MAX = 255;
+
+// What a bag operation did. Every result from BagResult::REFUSED_NO_ROOM on is a refusal.
+enum class BagResult : uint8_t {
+  ADDED,               // add_to_bag: the pieces joined the entry of their id or a new sorted entry
+  TAKEN,               // take_one_from_bag: one piece left the entry, which still holds some
+  ENTRY_REMOVED,       // take_one_from_bag: the entry's last piece left; the later entries moved down
+  REFUSED_NO_ROOM,     // add_to_bag: a new entry was needed and all BAG_ENTRIES are in use
+  REFUSED_COUNT_FULL,  // add_to_bag: the entry's count would pass BAG_COUNT_MAX
+  REFUSED_NOTHING,     // take_one_from_bag: no entry there (index outside the bag, an empty
+                       // entry) or its count is already 0
+  REFUSED_BAD_PIECE,   // add_to_bag: the id is EMPTY_BAG_ID or the amount is 0
+};
+
+// True for every result that changed nothing.
+constexpr bool bag_refused(BagResult result) { return result >= BagResult::REFUSED_NO_ROOM; }
+
+// Adds amount (1..255) pieces of id: to the entry of that id, else as a new entry at its sorted
+// place, the later entries moving up by one and used + 1. Returns ADDED, or the refusal.
+[[nodiscard]] BagResult add_to_bag(Bag& bag, uint8_t& used, uint8_t id, uint8_t amount);
+// Takes one piece from the entry at index `entry`. An entry whose count reaches 0 is removed:
+// the later entries move down by one, the last entry becomes EMPTY_BAG_ENTRY and used - 1.
+// Returns TAKEN or ENTRY_REMOVED, or the refusal.
+[[nodiscard]] BagResult take_one_from_bag(Bag& bag, uint8_t& used, int entry);
 // True when the bag has an entry of id.
 bool bag_holds(const Bag& bag, uint8_t id);
-// True when add_to_bag would take id: the bag holds it already or has an empty entry.
+// True when add_to_bag would take one piece of id: the bag holds it with a count below
+// BAG_COUNT_MAX, or it has an empty entry for it.
 bool bag_has_room_for(const Bag& bag, uint8_t id);
 
 // The bags, the equipment bonuses and the money as at program start.

@@ -97,11 +97,13 @@ bool plan_wear(int row, WearPlan& plan) {
   plan.id = equipment_bag[entry].id;
   plan.bag = equipment_bag;
   plan.used = equipment_bag_count;
-  plan.entry_removed = take_one_from_bag(plan.bag, plan.used, entry);
+  const BagResult taken = take_one_from_bag(plan.bag, plan.used, entry);
+  if (bag_refused(taken)) return false;
+  plan.entry_removed = taken == BagResult::ENTRY_REMOVED;
   const uint8_t old = character_table[plan.hero].equipment[plan.slot];
-  // With 30 different pieces in the bag the one taken off would have nowhere to go: the
-  // change is refused rather than the piece lost.
-  return old == NO_EQUIPMENT || add_to_bag(plan.bag, plan.used, old, 1);
+  // With 30 different pieces in the bag (or 255 of the old one) the piece taken off would have
+  // nowhere to go: the change is refused rather than the piece lost.
+  return old == NO_EQUIPMENT || !bag_refused(add_to_bag(plan.bag, plan.used, old, 1));
 }
 
 template <size_t N>
@@ -253,9 +255,10 @@ void apply_item_effect(int row) {
 bool use_bag_item(int row) {
   const int entry = bag_entry_of_row(row);
   if (entry < 0 || entry >= BAG_ENTRIES || entry >= item_bag_count || selected_bag_hero() < 0) return false;
+  // An entry whose count says it is empty has nothing to use.
+  if (item_bag[static_cast<size_t>(entry)].count == 0) return false;
   apply_item_effect(row);
-  take_one_from_bag(item_bag, item_bag_count, entry);
-  return true;
+  return !bag_refused(take_one_from_bag(item_bag, item_bag_count, entry));
 }
 
 bool wear_bag_piece(int row) {
@@ -295,7 +298,8 @@ bool unequip_to_bag(int slot) {
   const int hero = selected_bag_hero();
   if (hero < 0 || slot < 0 || slot >= 7) return false;
   uint8_t& worn = character_table[hero].equipment[slot];
-  if (worn == NO_EQUIPMENT || !add_to_bag(equipment_bag, equipment_bag_count, worn, 1)) return false;
+  if (worn == NO_EQUIPMENT || bag_refused(add_to_bag(equipment_bag, equipment_bag_count, worn, 1)))
+    return false;
   worn = NO_EQUIPMENT;
   return true;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "devices/application.h"
 #include "devices/sound_bank.h"
@@ -39,12 +41,30 @@ void stretch_blit_rgb565(const uint8_t* src, int src_pitch, int src_w, int src_h
   if (src_w <= 0 || src_h <= 0 || dst_w <= 0 || dst_h <= 0) return;
   const int w = std::min(dst_w, dst_surface_w);
   const int h = std::min(dst_h, dst_surface_h);
+  if (w <= 0 || h <= 0) return;
+  // The source column of every destination column, worked out once a frame instead of with a
+  // division per pixel; a source row repeated on the next destination row is copied whole.
+  thread_local std::vector<int> columns;
+  columns.resize(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x)
+    columns[static_cast<size_t>(x)] = static_cast<int>(static_cast<int64_t>(x) * src_w / dst_w);
+  const bool same_width = src_w == dst_w;
+  int previous_sy = -1;
   for (int y = 0; y < h; ++y) {
-    const uint8_t* src_row =
-        src + static_cast<ptrdiff_t>(static_cast<int64_t>(y) * src_h / dst_h) * src_pitch;
+    const int sy = static_cast<int>(static_cast<int64_t>(y) * src_h / dst_h);
     uint8_t* dst_row = dst + static_cast<ptrdiff_t>(y) * dst_pitch;
+    if (sy == previous_sy) {
+      std::memcpy(dst_row, dst_row - dst_pitch, static_cast<size_t>(w) * 2);
+      continue;
+    }
+    previous_sy = sy;
+    const uint8_t* src_row = src + static_cast<ptrdiff_t>(sy) * src_pitch;
+    if (same_width) {
+      std::memcpy(dst_row, src_row, static_cast<size_t>(w) * 2);
+      continue;
+    }
     for (int x = 0; x < w; ++x) {
-      const int sx = static_cast<int>(static_cast<int64_t>(x) * src_w / dst_w);
+      const int sx = columns[static_cast<size_t>(x)];
       dst_row[2 * x] = src_row[2 * sx];
       dst_row[2 * x + 1] = src_row[2 * sx + 1];
     }
@@ -54,17 +74,24 @@ void stretch_blit_rgb565(const uint8_t* src, int src_pitch, int src_w, int src_h
 // ---------------------------------------------------------------------------------------------
 // AviPlayer
 
-AviPlayer::AviPlayer(const char* path, DisplayDevice* display, int32_t loop_flag) : loop(loop_flag) {
+AviPlayer::AviPlayer(const char* path, DisplayDevice* display, int32_t loop_flag)
+    : loop(loop_flag), name(path != nullptr ? path : "") {
   std::string reason;
-  video_stream = platform::MovieVideo::open(path != nullptr ? path : "", &reason);
+  platform::MovieOpenFailure failure = platform::MovieOpenFailure::none;
+  video_stream = platform::MovieVideo::open(path != nullptr ? path : "", &reason, &failure);
   if (!video_stream) {
     platform::log("movie %s: %s", path != nullptr ? path : "", reason.c_str());
-    throw AviError{"AVI-File nicht gefunden"};
+    // A file that is there but does not decode failed to start, it is not missing.
+    throw AviError{failure == platform::MovieOpenFailure::cannot_decode ? "AVI Init fehlgeschlagen"
+                                                                        : "AVI-File nicht gefunden"};
   }
   colour_key_flag = 0;
   blit_flags = 0;
   if (open_decoder(display) == 0) {
+    // The destructor does not run for a constructor that throws: what open_decoder made goes here.
     release();
+    delete frame_surface;
+    frame_surface = nullptr;
     throw AviError{"AVI Init fehlgeschlagen"};
   }
 }
@@ -83,10 +110,13 @@ int AviPlayer::open_decoder(DisplayDevice* /*display*/) {
   video_stream->set_output_size(output_width, output_height);
   // The odd rows are never written: a new surface is black, so they stay dark.
   frame_surface = new platform::Surface(output_width, 2 * output_height, 16);
+  // Worked out wide: a hostile header's bit count and size overflow 32 bits.
+  const uint64_t whole_frame = static_cast<uint64_t>(stream_format.bit_count / 8) *
+                               static_cast<uint64_t>(video_stream->width()) *
+                               static_cast<uint64_t>(video_stream->height());
   input_frame_size = video_info.suggested_buffer_size != 0
                          ? video_info.suggested_buffer_size
-                         : static_cast<uint32_t>(stream_format.bit_count / 8 * video_stream->width() *
-                                                 video_stream->height());
+                         : static_cast<uint32_t>(std::min<uint64_t>(whole_frame, UINT32_MAX));
   output_row_size = static_cast<uint32_t>(2 * output_width);
   frames_per_second = platform::avi_frames_per_second(video_info);
   frame_period = platform::avi_frame_period_ms(video_info);
@@ -129,8 +159,9 @@ uint32_t AviPlayer::decode_frame(int32_t frame) {
   uint8_t* pixels = frame_surface->lock();
   if (pixels == nullptr) return DDERR_SURFACELOST;
   // Rows go onto the even lines: every other line of the screen stays dark. A frame that does
-  // not decode leaves the picture before it.
-  video_stream->decode_rgb565(frame, pixels, frame_surface->pitch() * 2);
+  // not decode (a truncated movie) leaves the picture before it, and the movie plays on.
+  if (!video_stream->decode_rgb565(frame, pixels, frame_surface->pitch() * 2))
+    platform::log_damaged_file(name.c_str(), "a frame of the movie does not decode");
   frame_surface->unlock();
   return 0;
 }
@@ -173,8 +204,11 @@ AviSoundPlayer::AviSoundPlayer(const char* path, DisplayDevice* display, int32_t
   std::string reason;
   audio_stream = platform::MovieAudio::open(path, &reason);
   if (!audio_stream) {
-    platform::log("movie %s: %s", path, reason.c_str());
-    throw AviError{"Soundstream in AVI-File nicht gefunden"};
+    // A movie without sound still has its pictures: it plays them silent, as when the ring
+    // cannot be made, rather than not at all.
+    sound_error = "Soundstream in AVI-File nicht gefunden";
+    platform::log("movie %s: %s (%s), playing without sound", path, sound_error.c_str(), reason.c_str());
+    return;
   }
   if (init_sound() == 0) {
     sound_error = "InitSound fuer AVI-File fehlgeschlagen";

@@ -33,7 +33,8 @@ inline constexpr int MOVIE_MAX_HEIGHT = 240;
 class AviPlayer {
  public:
   // Opens the video stream and its decoder; throws AviError "AVI-File nicht gefunden" when the
-  // file has no video stream, "AVI Init fehlgeschlagen" when it cannot be decoded.
+  // file or its video stream is missing, "AVI Init fehlgeschlagen" when it cannot be decoded
+  // (its format, its decoder, a rate of 0 or a first frame that does not decode).
   AviPlayer(const char* path, DisplayDevice* display, int32_t loop);
 
   // The operations the game calls through the object, in this order.
@@ -75,6 +76,7 @@ class AviPlayer {
   std::atomic<int32_t> frame_counter{0};
   int32_t frame_count = 0;
   uint32_t frames_per_second = 0;
+  std::string name;  // the data name, for the log
 
  protected:
   // Frame surface, output format, timing: 1, or 0 when the movie cannot be decoded.
@@ -84,9 +86,10 @@ class AviPlayer {
 
 class AviSoundPlayer : public AviPlayer {
  public:
-  // AviPlayer's construction, then the audio stream ("Soundstream in AVI-File nicht gefunden"
-  // when there is none) and the sound ring. A ring that cannot be made leaves the player
-  // without sound; it then plays the picture alone.
+  // AviPlayer's construction, then the audio stream and the sound ring. A movie without an
+  // audio stream ("Soundstream in AVI-File nicht gefunden") or whose ring cannot be made
+  // ("InitSound fuer AVI-File fehlgeschlagen") plays its pictures alone; the text is logged in
+  // sound_error, not raised.
   AviSoundPlayer(const char* path, DisplayDevice* display, int32_t loop);
 
   void destroy(bool delete_object) override;
@@ -108,7 +111,7 @@ class AviSoundPlayer : public AviPlayer {
   uint32_t segment_index = 0;
   uint32_t segment_size = 0;
   int32_t audio_lead = 0;   // frames of sound that come before the first picture
-  std::string sound_error;  // formed when the ring could not be made; never raised
+  std::string sound_error;  // formed when there is no sound or no ring; never raised
 
  private:
   int init_sound();

@@ -7,6 +7,7 @@
 #include "devices/application.h"
 #include "edition.h"
 #include "engine/file_layer.h"
+#include "platform/platform.h"
 
 int32_t sound_available = 0;
 
@@ -21,24 +22,49 @@ bool loads_without_device() { return kKoreanEdition; }
 
 SoundBank* bank() { return app != nullptr ? app->sound_bank : nullptr; }
 
+// Whether a complete WAVE lies at the pack's offset.
+bool wave_reads_at(const char* pack, int id) {
+  WaveFile wave;
+  return read_pack_wave(platform::RiffFile::open(pack), id, &wave) == 1;
+}
+
 // Sound `id` of a pack into the slot: the offset comes from the table at byte 2 + 4 id.
 int load_pack_sound(const char* pack, int slot, int id) {
   SoundBank* sounds = bank();
-  if (sounds == nullptr || id < 0 || !valid_bank_slot(slot)) return 0;
+  if (sounds == nullptr || id < 0 || id > (INT32_MAX - 2) / 4 || !valid_bank_slot(slot)) return 0;
   FileHandle file = file_open(pack, "rb");
   if (file == 0) return 0;
   uint8_t entry[4] = {};
   bool have_entry = file_seek(file, 2 + 4 * id, 0) == 2 + 4 * id && file_read(entry, 1, 4, file) == 4;
   file_close(file);
-  if (!have_entry) return 0;
+  // The game asks only for sounds its packs hold: a missing one means a damaged pack.
+  if (!have_entry) {
+    platform::log_damaged_file(pack, "the offset table ends early");
+    return 0;
+  }
   uint32_t offset = static_cast<uint32_t>(entry[0]) | static_cast<uint32_t>(entry[1]) << 8 |
                     static_cast<uint32_t>(entry[2]) << 16 | static_cast<uint32_t>(entry[3]) << 24;
   auto riff = platform::RiffFile::open(pack);
-  if (!riff || riff->seek(offset, 0) < 0) return 0;
-  return sounds->load_wave_stream(std::move(riff), slot);
+  if (!riff) return 0;
+  const bool placed = riff->seek(offset, 0) >= 0;
+  if (placed && sounds->load_wave_stream(std::move(riff), slot) == 1) return 1;
+  // A load can also fail for want of a sound buffer; only a WAVE that does not read is damage.
+  if (!placed || !wave_reads_at(pack, id))
+    platform::log_damaged_file(pack, "a sound's WAVE is cut off or missing at its offset");
+  return 0;
 }
 
 }  // namespace
+
+int read_pack_wave(std::unique_ptr<platform::RiffFile> pack, int id, WaveFile* wave) {
+  if (!pack || id < 0 || id > (INT32_MAX - 2) / 4) return 0;
+  uint8_t entry[4] = {};
+  if (pack->seek(2 + 4 * static_cast<int64_t>(id), 0) < 0 || pack->read(entry, 4) != 4) return 0;
+  const uint32_t offset = static_cast<uint32_t>(entry[0]) | static_cast<uint32_t>(entry[1]) << 8 |
+                          static_cast<uint32_t>(entry[2]) << 16 | static_cast<uint32_t>(entry[3]) << 24;
+  if (pack->seek(offset, 0) < 0) return 0;
+  return wave->load_stream(std::move(pack));
+}
 
 // ---- WaveFile ----
 
@@ -77,8 +103,11 @@ int WaveFile::load_stream(std::unique_ptr<platform::RiffFile> file) {
   format.extra_size = u16(16);
   if (!file->ascend(chunk)) return 0;
   if (!file->descend(&chunk, &riff, four_cc("data"))) return 0;
-  // A data chunk that claims more than the file holds is not a complete WAVE.
-  if (chunk.size > file->length() - file->position()) return 0;
+  // A data chunk that claims more than its own RIFF or the file holds is not a complete WAVE:
+  // in a pack, the bytes after it are the next entry's, not this sound's.
+  const uint64_t riff_end = static_cast<uint64_t>(riff.data_offset) - 4 + riff.size;
+  const uint64_t data_end = static_cast<uint64_t>(file->position()) + chunk.size;
+  if (data_end > riff_end || data_end > file->length()) return 0;
   data.assign(chunk.size, 0);
   if (file->read(data.data(), chunk.size) != chunk.size) {
     free_data();
@@ -145,7 +174,13 @@ void SoundDevice::release_buffer(int slot) {
 
 // ---- SoundBank ----
 
+// The bank outlives the application object (its destructor leaves the bank alone), so it is
+// kept here too: it lives until the process ends, or until the Korean movie playback destroys
+// it, which lets go of it here as well.
+SoundBank* program_sound_bank = nullptr;
+
 SoundBank::~SoundBank() {
+  if (program_sound_bank == this) program_sound_bank = nullptr;
   loaded_count = 0;
   for (int slot = 0; slot < SOUND_BANK_SLOTS; ++slot) {
     delete waves[slot];
@@ -215,10 +250,6 @@ void play_sound_effect(int slot, uint32_t flags) {
   if (effects_off != 0) return;
   if (SoundBank* sounds = bank()) sounds->device.play(slot, flags);
 }
-
-// The bank outlives the application object (its destructor leaves the bank alone), so it is
-// kept here too: it lives until the process ends.
-SoundBank* program_sound_bank = nullptr;
 
 int Application::create_sound_bank() {
   sound_bank = new GameSoundBank;

@@ -99,6 +99,14 @@ class GameSoundBank : public SoundBank {
   int is_available() override { return sound_available != 0; }
 };
 
+// Reads sound `id` of a pack (its bytes in the RIFF file) into the wave: the u32 offset at
+// 2 + 4 id, then the complete RIFF WAVE there. 1, or 0 when the offset or the WAVE is missing.
+int read_pack_wave(std::unique_ptr<platform::RiffFile> pack, int id, WaveFile* wave);
+
+// The application's bank is kept here too, as it outlives the application object; null once
+// that bank is destroyed (the Korean movie playback makes a new one).
+extern SoundBank* program_sound_bank;
+
 // Frees the slot, then loads sound `id` of "talvsnd.snf" into it: 1, or 0 when the pack, the
 // id's offset or a complete WAVE at it is missing.
 int load_effect_sound(int slot, int id);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -88,12 +89,24 @@ int32_t file_length(FileHandle file) {
   return static_cast<int32_t>(st.st_size);
 }
 
-void read_data_root() {
+namespace {
+constexpr size_t DATA_ROOT_BYTES = 3;  // the installer writes a drive root, "D:\\"
+}  // namespace
+
+void decode_data_root(std::span<const uint8_t> bytes) {
   std::memset(data_root, 0, sizeof data_root);
+  std::memcpy(data_root, bytes.data(), std::min(bytes.size(), DATA_ROOT_BYTES));
+}
+
+void read_data_root() {
+  uint8_t bytes[DATA_ROOT_BYTES] = {};
+  size_t got = 0;
   FileHandle file = file_open("talvorn.ini", "rb");
-  if (file == 0) return;
-  file_read(data_root, 1, 3, file);
-  file_close(file);
+  if (file != 0) {
+    got = file_read(bytes, 1, sizeof bytes, file);
+    file_close(file);
+  }
+  decode_data_root(std::span<const uint8_t>(bytes, got));
 }
 
 void fail_data_file(const char* name, const char* reason) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 using FileHandle = intptr_t;  // 0: no file
 
@@ -39,3 +40,6 @@ int32_t file_length(FileHandle file);
 // Zeroes data_root (data/data_root.h) and reads the first 3 bytes of "talvorn.ini" into it
 // (nothing when the file is missing).
 void read_data_root();
+// The same over the file's bytes: data_root zeroed, then its first 3 bytes (fewer when fewer
+// are given).
+void decode_data_root(std::span<const uint8_t> bytes);

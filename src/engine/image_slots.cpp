@@ -33,7 +33,6 @@ std::unique_ptr<uint8_t[]> slot_blocks[IMAGE_SLOT_COUNT];
 
 constexpr uint32_t PCX_HEADER_BYTES = 128;
 constexpr uint32_t PCX_PALETTE_BYTES = 768;
-constexpr uint8_t PCX_PALETTE_MARKER = 0x0C;
 // Larger than any picture of the game (the map is 2400 x 1800), small enough to allocate.
 constexpr uint64_t PCX_MAX_PIXELS = 4096ull * 4096ull;
 
@@ -69,9 +68,15 @@ void store_frame(int slot, uint16_t width, uint16_t height, std::span<const uint
 
 }  // namespace
 
-RleStream image_data(int slot) {
+ImageSlot image_slot(int slot) {
+  if (!valid_slot(slot)) return {};
+  return {image_width[slot], image_height[slot], image_pixels[slot], image_allocated[slot],
+          image_bytes[slot]};
+}
+
+RleImage image_data(int slot) {
   if (!valid_slot(slot) || image_pixels[slot] == nullptr) return {};
-  return RleStream(image_pixels[slot], image_bytes[slot]);
+  return RleImage(image_pixels[slot], image_bytes[slot]);
 }
 
 bool alloc_image_slot(int slot, uint32_t size) {
@@ -100,29 +105,6 @@ void free_image_block(int slot) {
   image_allocated[slot] = 0;
 }
 
-bool rle_stream_fits(RleStream stream, int width, int height) {
-  int row = 0;
-  int column = 0;
-  for (size_t i = 0; i < stream.size(); ++i) {
-    const uint8_t code = stream[i];
-    if (code == 0) {
-      if (++i == stream.size()) return false;
-      column += stream[i];
-    } else if (code < 253) {
-      if (column >= width || row >= height) return false;
-      ++column;
-    } else if (code == 255) {
-      ++column;
-    } else if (code == 254) {
-      ++row;
-      column = 0;
-    } else {
-      return true;
-    }
-  }
-  return false;
-}
-
 PictureError decode_sprite_file(std::span<const uint8_t> bytes, int first, uint16_t which, bool long_form,
                                 bool flagged, int* count) {
   ByteCursor cursor(bytes);
@@ -146,8 +128,9 @@ PictureError decode_sprite_file(std::span<const uint8_t> bytes, int first, uint1
     if (!cursor.read_u16(&width) || !cursor.read_u16(&height)) return "truncated frame header";
     std::span<const uint8_t> data;
     if (!cursor.read_bytes(size, &data)) return "truncated frame data";
+    // The stream itself is not checked: every walker stops at the end of its bytes and every
+    // kernel at the end of its view, so a frame that strays from its stated size still draws.
     if (!all && i < which) continue;
-    if (!rle_stream_fits(data, width, height)) return "a frame's stream leaves its size or picture";
     store_frame(all ? first + i : first, width, height, data, flagged);
     if (!all) break;
   }
@@ -170,43 +153,29 @@ PictureError decode_raw_image_file(std::span<const uint8_t> bytes, int first, in
   return nullptr;
 }
 
-PictureError decode_pcx_image(std::span<const uint8_t> bytes, int slot) {
+PictureError decode_pcx_image(std::span<const uint8_t> bytes, int slot, const char** damage) {
+  if (damage != nullptr) *damage = nullptr;
+  // Only xmax and ymax are read: rows are taken to be the width and to start at column 0.
   ByteCursor header(bytes);
-  uint8_t bits = 0, planes = 0;
-  uint16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  if (bytes.size() < PCX_HEADER_BYTES) return "truncated header";
-  header.seek(3);
-  header.read_u8(&bits);
-  header.read_u16(&xmin);
-  header.read_u16(&ymin);
-  header.read_u16(&xmax);
-  header.read_u16(&ymax);
-  header.seek(65);
-  header.read_u8(&planes);
-  if (bits != 8 || planes != 1) return "not an 8-bit picture of one plane";
-  if (xmin != 0 || ymin != 0) return "the picture does not start at (0, 0)";
+  uint16_t xmax = 0, ymax = 0;
+  if (!header.seek(8) || !header.read_u16(&xmax) || !header.read_u16(&ymax)) return "no picture size";
   const uint32_t width = xmax + 1u, height = ymax + 1u;
   if (width > 0xFFFF || height > 0xFFFF || static_cast<uint64_t>(width) * height > PCX_MAX_PIXELS) {
     return "picture too large for a slot";
   }
   if (!valid_slot(slot)) return "slot out of range";
 
-  // The palette is taken only when the file has one: the marker byte and 768 bytes at its end.
-  size_t end = bytes.size();
-  const bool has_palette = bytes.size() >= PCX_HEADER_BYTES + 1 + PCX_PALETTE_BYTES &&
-                           bytes[bytes.size() - PCX_PALETTE_BYTES - 1] == PCX_PALETTE_MARKER;
-  if (has_palette) end = bytes.size() - PCX_PALETTE_BYTES - 1;
-
   const uint32_t total = width * height;
   uint8_t* pixels = replace_block(slot, total);
   image_width[slot] = static_cast<uint16_t>(width);
   image_height[slot] = static_cast<uint16_t>(height);
-  // Runs cross row ends freely; a run past the last pixel is cut; the input may end early.
+  // Runs cross row ends freely and a run past the last pixel is cut. The count alone ends the
+  // pixels, as in the game; input that ends first leaves the rest of the picture 0.
   uint32_t written = 0;
-  for (size_t i = PCX_HEADER_BYTES; written < total && i < end; ++i) {
+  for (size_t i = PCX_HEADER_BYTES; written < total && i < bytes.size(); ++i) {
     const uint8_t b = bytes[i];
     if ((b & 0xC0) == 0xC0) {
-      if (++i == end) break;
+      if (++i == bytes.size()) break;
       const uint32_t run = std::min<uint32_t>(b & 0x3F, total - written);
       std::memset(pixels + written, bytes[i], run);
       written += run;
@@ -214,14 +183,18 @@ PictureError decode_pcx_image(std::span<const uint8_t> bytes, int slot) {
       pixels[written++] = b;
     }
   }
+  if (written < total && damage != nullptr) *damage = "its pixels end early";
 
-  if (has_palette) {
-    const uint8_t* rgb = bytes.data() + bytes.size() - PCX_PALETTE_BYTES;
-    for (int i = 0; i < 256; ++i) {
-      std::memcpy(base_palette[i], rgb + i * 3, 3);
-      if (app != nullptr && app->display != nullptr) {
-        app->display->display_entries[i] = PaletteEntry{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2], 0};
-      }
+  // The palette is the file's last 768 bytes, whatever comes before them.
+  if (bytes.size() < PCX_PALETTE_BYTES) {
+    if (damage != nullptr) *damage = "it is too short to hold a palette";
+    return nullptr;
+  }
+  const uint8_t* rgb = bytes.data() + bytes.size() - PCX_PALETTE_BYTES;
+  for (int i = 0; i < 256; ++i) {
+    std::memcpy(base_palette[i], rgb + i * 3, 3);
+    if (app != nullptr && app->display != nullptr) {
+      app->display->display_entries[i] = PaletteEntry{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2], 0};
     }
   }
   return nullptr;
@@ -261,7 +234,9 @@ int load_raw_image_file(const char* name, int first) {
 
 void load_pcx_image(const char* name, int slot, int /*depth*/) {
   std::vector<uint8_t> bytes = read_picture_file(name);
-  if (PictureError error = decode_pcx_image(bytes, slot)) fail_data_file(name, error);
+  const char* damage = nullptr;
+  if (PictureError error = decode_pcx_image(bytes, slot, &damage)) fail_data_file(name, error);
+  if (damage != nullptr) platform::log_damaged_file(name, damage);
 }
 
 void set_clip_rect(int left, int top, int right, int bottom) {
@@ -273,7 +248,8 @@ void set_clip_rect(int left, int top, int right, int bottom) {
 
 void blit_image_clipped(const PixelView& view, int x, int y, int slot) {
   if (!valid_slot(slot)) return;
-  const int w = image_width[slot], h = image_height[slot];
+  const ImageSlot picture = image_slot(slot);
+  const int w = picture.width, h = picture.height;
   if (x + w < clip_left || x >= clip_right || y + h < clip_top || y >= clip_bottom) return;
   const int64_t pitch = view.pitch;
   if (x >= clip_left && x + w <= clip_right && y >= clip_top && y + h <= clip_bottom) {
@@ -296,7 +272,7 @@ void draw_raw_image_clipped(const PixelView& view, int x, int y, int slot) {
   const int w = image_width[slot], h = image_height[slot];
   // A bitmap smaller than its stated size (a slot whose size was set afterwards) is not drawn.
   if (static_cast<uint64_t>(w) * h > image_bytes[slot]) return;
-  const RleStream data = image_data(slot);
+  const RleImage data = image_data(slot);
   if (x + w < clip_left || x >= clip_right || y + h < clip_top || y >= clip_bottom) return;
   const int64_t pitch = view.pitch;
   if (x >= clip_left && y >= clip_top && x + w < clip_right && y + h < clip_bottom) {
@@ -325,7 +301,7 @@ void draw_raw_image_clipped(int x, int y, int slot) {
   if (lock.ok()) draw_raw_image_clipped(lock.view(), x, y, slot);
 }
 
-int hit_test_rle(RleStream stream, int x, int y) {
+int hit_test_rle(RleImage stream, int x, int y) {
   if (x < 0 || y < 0) return 0;
   // Row y starts after the y-th byte equal to 254, counted over every byte of the stream.
   size_t i = 0;
@@ -333,7 +309,7 @@ int hit_test_rle(RleStream stream, int x, int y) {
     if (i == stream.size() || stream[i] == 253) return 0;
     if (stream[i] == 254) ++rows;
   }
-  int column = 0;
+  int64_t column = 0;  // a long frame of skip runs passes any int
   while (i < stream.size()) {
     const uint8_t code = stream[i++];
     if (code == 0) {

@@ -86,6 +86,7 @@ class Output {
     }
   }
   size_t produced() const { return produced_; }
+  bool has_memory() const { return decoder.blocks[current_].memory != nullptr; }
 
  private:
   // Skips empty blocks so that the current block always has room.
@@ -140,6 +141,79 @@ inline bool emit_run(Output& out, unsigned position, unsigned length) {
   return true;
 }
 
+// The fast path: while the current block has room for a whole group of the longest
+// references and the input holds a whole group, eight items are decoded per flag byte straight
+// into the block, without a per-item test of room or input and without writing the ring. A
+// reference reads the bytes this run has written from the block itself and older ones from the
+// ring, which is brought up to date when the run ends. Returns the bytes written; the flag
+// register is left as after a whole group.
+constexpr size_t kGroupOutput = 8 * LZSS_MAX_LENGTH;
+
+size_t decode_groups(Input& in, uint8_t* const base, size_t room, unsigned* flags) {
+  const uint8_t* const ring = decoder.ring;
+  const unsigned w0 = decoder.write_pos;
+  uint8_t* out = base;
+  uint8_t* const last = base + room - kGroupOutput;  // a group may start up to here
+  for (;;) {
+    in.top_up();
+    if (in.available() < Input::kGroup || out > last) break;
+    // A copy of the longest length writes past a shorter reference's end; that is safe only
+    // where the two groups after this one are sure to run and write those bytes again.
+    const bool exact = in.available() < 3 * Input::kGroup || out + 2 * kGroupOutput > last;
+    const uint8_t* p = in.pos_ptr();
+    const unsigned f = *p++;
+    for (int item = 0; item < 8; ++item) {
+      if (f & (1u << item)) {
+        *out++ = *p++;
+        continue;
+      }
+      const unsigned position = p[0] | ((p[1] & 0xF0u) << 4);
+      const unsigned length = (p[1] & 0x0Fu) + LZSS_MIN_LENGTH;
+      p += 2;
+      const size_t written = static_cast<size_t>(out - base);
+      const unsigned w = (w0 + static_cast<unsigned>(written)) & (LZSS_RING_SIZE - 1);
+      // How far back the reference reads: a distance of 0 is the byte the ring is about to
+      // lose, written a whole ring ago.
+      unsigned distance = (w - position) & (LZSS_RING_SIZE - 1);
+      if (distance == 0) distance = LZSS_RING_SIZE;
+      if (distance <= written) {
+        const uint8_t* from = out - distance;
+        if (distance >= LZSS_MAX_LENGTH && !exact) {
+          std::memcpy(out, from, LZSS_MAX_LENGTH);
+        } else if (distance >= length) {
+          std::memcpy(out, from, length);
+        } else {
+          for (unsigned i = 0; i < length; ++i) out[i] = from[i];
+        }
+      } else {
+        // Bytes from before this run are in the ring, the rest already in the block.
+        for (unsigned i = 0; i < length; ++i) {
+          out[i] = distance > written + i ? ring[(position + i) & (LZSS_RING_SIZE - 1)]
+                                          : out[static_cast<ptrdiff_t>(i) - static_cast<ptrdiff_t>(distance)];
+        }
+      }
+      out += length;
+    }
+    in.advance(static_cast<size_t>(p - in.pos_ptr()));
+    *flags = (f | 0xFF00u) >> 7;
+  }
+  const size_t written = static_cast<size_t>(out - base);
+  // The ring gets the newest bytes of the run at their positions.
+  const size_t kept = std::min<size_t>(written, LZSS_RING_SIZE);
+  unsigned at = (w0 + static_cast<unsigned>(written - kept)) & (LZSS_RING_SIZE - 1);
+  const uint8_t* from = out - kept;
+  size_t left = kept;
+  while (left > 0) {
+    const size_t n = std::min<size_t>(left, LZSS_RING_SIZE - at);
+    std::memcpy(decoder.ring + at, from, n);
+    from += n;
+    left -= n;
+    at = (at + static_cast<unsigned>(n)) & (LZSS_RING_SIZE - 1);
+  }
+  decoder.write_pos = (w0 + static_cast<unsigned>(written)) & (LZSS_RING_SIZE - 1);
+  return written;
+}
+
 size_t decode(Input& in, int mode, LzssBlockCheck check, void* context) {
   // Surface mode: the picture block is written straight into the locked map surface.
   Block saved{};
@@ -159,6 +233,14 @@ size_t decode(Input& in, int mode, LzssBlockCheck check, void* context) {
   Output out(check, context);
   unsigned flags = decoder.flags;
   while (!out.done()) {
+    // At a group's start, with room in a block of real memory, a whole group at once.
+    if (((flags >> 1) & 0x100) == 0 && out.room() >= kGroupOutput + LZSS_MAX_LENGTH && out.has_memory()) {
+      const size_t n = decode_groups(in, out.target(), out.room(), &flags);
+      if (n > 0) {
+        out.wrote(n);
+        continue;
+      }
+    }
     in.top_up();
     size_t available = in.available();
     const uint8_t* p = in.pos_ptr();

@@ -10,6 +10,7 @@
 #include "engine/palette.h"
 #include "platform/byte_writer.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 
 uint16_t map_cols = 0;
 uint16_t map_rows = 0;
@@ -84,9 +85,11 @@ void take_header() {
 }
 
 // The picture and the masks are always laid out for 2400 x 1800, and the grids hold 150 x 150.
+// A smaller stated picture is read the same way (only the blocking of the cells off it and the
+// rows of the copies use its size); a larger one would send those past the picture.
 bool header_fits() {
   return get_u16(kColsAt) <= MAP_CELLS && get_u16(kRowsAt) <= MAP_CELLS &&
-         get_u16(kWidthAt) == MAP_PICTURE_WIDTH && get_u16(kHeightAt) == MAP_PICTURE_HEIGHT;
+         get_u16(kWidthAt) <= MAP_PICTURE_WIDTH && get_u16(kHeightAt) <= MAP_PICTURE_HEIGHT;
 }
 
 bool check_header(int block_index, void*) { return block_index != kHeaderBlocks - 1 || header_fits(); }
@@ -104,8 +107,9 @@ MapLoadResult fail(MapLoadResult result, const std::string& text, std::string* m
 }
 
 // Decodes the open file into the header copy and the three given destinations (null ones are
-// dropped). Returns false when the header does not fit.
-bool decode_map(FileHandle file, uint8_t* picture, uint8_t* mask0, uint8_t* mask1) {
+// dropped). Returns false when the header does not fit; a map that ends early is named in the
+// log as damaged (it is read on: the rest stays as it was).
+bool decode_map(FileHandle file, const std::string& path, uint8_t* picture, uint8_t* mask0, uint8_t* mask1) {
   store_header();
   lzss_reset();
   lzss_add_block(header + kColsAt, 2);
@@ -117,12 +121,14 @@ bool decode_map(FileHandle file, uint8_t* picture, uint8_t* mask0, uint8_t* mask
   lzss_add_block(picture, MAP_PICTURE_BYTES);
   lzss_add_block(mask0, MAP_MASK_BYTES);
   lzss_add_block(mask1, MAP_MASK_BYTES);
-  lzss_decode_blocks(file, LZSS_MODE_MEMORY, check_header, nullptr);
-  return header_fits();
+  const size_t produced = lzss_decode_blocks(file, LZSS_MODE_MEMORY, check_header, nullptr);
+  if (!header_fits()) return false;
+  if (produced < MAP_FILE_BYTES) platform::log_damaged_file(path.c_str(), "the map ends early");
+  return true;
 }
 
 std::string rejection(const std::string& path) {
-  return path + " is not a map of 2400 x 1800 pixels with at most 150 x 150 cells";
+  return path + " is not a map of at most 2400 x 1800 pixels and 150 x 150 cells";
 }
 
 }  // namespace
@@ -173,7 +179,7 @@ MapLoadResult read_map_file(const char* name, std::string* message) {
   if (surface->width() == MAP_PICTURE_WIDTH && surface->height() == MAP_PICTURE_HEIGHT &&
       surface->bits_per_pixel() == 8)
     pixels = surface->lock();
-  bool fits = decode_map(file, pixels, masks[0], masks[1]);
+  bool fits = decode_map(file, path, pixels, masks[0], masks[1]);
   if (pixels != nullptr) surface->unlock();
   file_close(file);
   if (!fits) return fail(MapLoadResult::rejected, rejection(path), message);
@@ -199,7 +205,7 @@ MapLoadResult load_map_into_buffer(const char* name, std::string* message) {
   map_height = MAP_PICTURE_HEIGHT;
   auto picture = std::make_unique<uint8_t[]>(MAP_PICTURE_BYTES);
   std::unique_ptr<uint8_t[]> masks[2] = {make_mask(), make_mask()};
-  bool fits = decode_map(file, picture.get(), masks[0].get(), masks[1].get());
+  bool fits = decode_map(file, path, picture.get(), masks[0].get(), masks[1].get());
   file_close(file);
   if (!fits) return fail(MapLoadResult::rejected, rejection(path), message);
   take_header();

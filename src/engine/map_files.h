@@ -41,8 +41,8 @@ inline constexpr int MAP_NAME_MAX = 12;  // map names come from 12-byte fields o
 
 extern uint16_t map_cols;    // cell columns the map uses; the row length of tile picking
 extern uint16_t map_rows;    // cell rows the map uses
-extern uint16_t map_width;   // picture size the map file states (always 2400 once loaded)
-extern uint16_t map_height;  // (always 1800 once loaded)
+extern uint16_t map_width;   // picture size the map file states (at most 2400; preset 2400)
+extern uint16_t map_height;  // (at most 1800; preset 1800)
 extern CellAttributes cell_attributes[MAP_CELL_COUNT];  // index y * 150 + x
 extern CellPosition cell_positions[MAP_CELL_COUNT];     // index y * 150 + x
 
@@ -58,8 +58,9 @@ void create_map_surface_and_masks();
 
 // Loads data root + "map\" + name (at most 12 characters of it are read) onto map_surface and
 // the masks, then blocks every cell whose anchor lies off the picture. A file that ends early
-// leaves the rest as it was. A map that states another picture size than 2400 x 1800 or more
-// than 150 columns or rows is rejected before anything is changed. message (if given) gets
+// leaves the rest as it was (named once in the log as damaged). The blocks are always laid out
+// for 2400 x 1800; a map that states a larger picture, or more than 150 columns or rows, is
+// rejected before anything is changed. message (if given) gets
 // the reason when the result is not loaded.
 MapLoadResult read_map_file(const char* name, std::string* message = nullptr);
 // The game's map loader: read_map_file; a missing or rejected map ends the program with a

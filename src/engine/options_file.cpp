@@ -18,6 +18,16 @@ std::vector<uint8_t> encode_options() {
   return out.take();
 }
 
+bool decode_options(std::span<const uint8_t> bytes) {
+  if (bytes.size() < OPTIONS_FILE_SIZE) return false;
+  ByteCursor cursor(bytes);
+  cursor.read_u8(&music_off);
+  cursor.read_u8(&effects_off);
+  cursor.read_i16(&brightness);
+  cursor.read_i16(&unit_walk_animation);
+  return true;
+}
+
 int read_options() {
   // A longer file is read from its start.
   FileHandle file = file_open(OPTIONS_FILE, "rb");
@@ -25,16 +35,11 @@ int read_options() {
   std::vector<uint8_t> bytes(OPTIONS_FILE_SIZE);
   bytes.resize(file_read(bytes.data(), 1, bytes.size(), file));
   file_close(file);
-  if (bytes.size() < OPTIONS_FILE_SIZE) {
+  if (!decode_options(bytes)) {
     platform::log("%s holds %zu of its %zu bytes; the options stay as they are", OPTIONS_FILE, bytes.size(),
                   OPTIONS_FILE_SIZE);
     return 0;
   }
-  ByteCursor cursor(bytes);
-  cursor.read_u8(&music_off);
-  cursor.read_u8(&effects_off);
-  cursor.read_i16(&brightness);
-  cursor.read_i16(&unit_walk_animation);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 inline constexpr const char* OPTIONS_FILE = "talvorn.opt";
@@ -12,6 +13,9 @@ inline constexpr size_t OPTIONS_FILE_SIZE = 6;
 // The six options bytes of the current option globals: music_off, effects_off, brightness,
 // unit_walk_animation.
 std::vector<uint8_t> encode_options();
+// Takes the six options bytes into the option globals: true, or false (nothing changed) when
+// fewer are given (a longer file is read from its start).
+bool decode_options(std::span<const uint8_t> bytes);
 // 1 when "talvorn.opt" was read into the option globals; 0 when it does not open or is shorter
 // than its six bytes (reported; the globals keep their values then).
 int read_options();

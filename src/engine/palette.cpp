@@ -55,10 +55,14 @@ void set_display_entry(int index, uint8_t red, uint8_t green, uint8_t blue) {
   app->display->display_entries[index] = PaletteEntry{red, green, blue, 0};
 }
 
+// A palette file's component byte as a 6-bit value: one above 63 is the brightest, 63, as the
+// colour cube takes it.
+uint16_t component6(uint8_t byte) { return std::min<uint16_t>(byte, 63); }
+
 // The 8-bit colours of a palette file's 768 bytes into base_palette and the display's entries.
 void take_colours(std::span<const uint8_t> rgb6) {
   for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < 3; ++c) base_palette[i][c] = static_cast<uint8_t>((rgb6[i * 3 + c] & 63) * 4);
+    for (int c = 0; c < 3; ++c) base_palette[i][c] = static_cast<uint8_t>(component6(rgb6[i * 3 + c]) * 4);
     set_display_entry(i, base_palette[i][0], base_palette[i][1], base_palette[i][2]);
   }
 }
@@ -91,10 +95,9 @@ bool decode_palette_file(std::span<const uint8_t> bytes) {
   if (bytes.size() < PALETTE_FILE_BYTES) return false;
   take_colours(bytes.first(PALETTE_COLOUR_BYTES));
   for (int i = 0; i < 256; ++i) {
-    // Masked to 6 bits, so that every cube index and table lookup made from them is in range.
-    palette6_red[i] = bytes[i * 3] & 63;
-    palette6_green[i] = bytes[i * 3 + 1] & 63;
-    palette6_blue[i] = bytes[i * 3 + 2] & 63;
+    palette6_red[i] = component6(bytes[i * 3]);
+    palette6_green[i] = component6(bytes[i * 3 + 1]);
+    palette6_blue[i] = component6(bytes[i * 3 + 2]);
     palette_red[i] = base_palette[i][0];
     palette_green[i] = base_palette[i][1];
     palette_blue[i] = base_palette[i][2];
@@ -141,7 +144,8 @@ void apply_brightness() {
 }
 
 uint8_t lookup_colour_cube(int red, int green, int blue) {
-  return colour_cube[(red & 63) * 4096 + (green & 63) * 64 + (blue & 63)];
+  // The cube ends at 63: a brighter component is the brightest there is, not black.
+  return colour_cube[std::clamp(red, 0, 63) * 4096 + std::clamp(green, 0, 63) * 64 + std::clamp(blue, 0, 63)];
 }
 
 uint8_t nearest_palette_index(int red, int green, int blue) {
@@ -243,7 +247,8 @@ void fade_pixels(std::span<uint8_t> pixels, std::span<const uint8_t> source, con
   const size_t count = std::min(pixels.size(), source.size());
   for (size_t p = 0; p < count; ++p) {
     const uint8_t i = source[p];
-    pixels[p] = cube[(fade_red[i] & 63) * 4096 + (fade_green[i] & 63) * 64 + (fade_blue[i] & 63)];
+    pixels[p] = cube[std::clamp<int>(fade_red[i], 0, 63) * 4096 + std::clamp<int>(fade_green[i], 0, 63) * 64 +
+                     std::clamp<int>(fade_blue[i], 0, 63)];
   }
 }
 

@@ -56,7 +56,7 @@ extern int16_t fade_green[256];
 extern int16_t fade_blue[256];
 extern int16_t fade_grey[256];
 
-// Takes a palette file's bytes as load_palette does (components masked to 6 bits). false,
+// Takes a palette file's bytes as load_palette does (a component above 63 taken as 63). false,
 // changing nothing, when fewer than PALETTE_FILE_BYTES bytes are given.
 bool decode_palette_file(std::span<const uint8_t> bytes);
 // Takes the 768 colour bytes as load_palette_colours does. false when fewer are given.
@@ -73,7 +73,7 @@ void set_palette_rgb(const uint8_t* rgb);
 // base_palette plus the brightness option (-50 .. 50), clamped to 0..255, into work_palette and
 // applied through set_palette_rgb.
 void apply_brightness();
-// The cube's palette index for the 6-bit colour (each component taken modulo 64).
+// The cube's palette index for the 6-bit colour (each component clamped to 0 .. 63).
 uint8_t lookup_colour_cube(int red, int green, int blue);
 // The palette index nearest the 8-bit colour by the sum of absolute differences; the lowest
 // index among equals.

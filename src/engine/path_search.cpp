@@ -33,8 +33,7 @@ constexpr int kBlockCapacity = 64;
 // Each block keeps its nodes' f beside them, so that finding the insertion point reads one
 // small array; the copy is updated whenever a node on OPEN gets a shorter route.
 struct OpenBlock {
-  int32_t max_f;
-  int32_t next;
+  int32_t rank;   // its place in the list order (an index of OpenList::order_)
   int32_t start;  // the nodes are items[start .. start + count)
   int32_t count;
   uint16_t items[kBlockCapacity];
@@ -48,40 +47,43 @@ class OpenList {
   void clear() {
     blocks_.clear();
     free_.clear();
-    head_ = tail_ = -1;
+    order_.clear();
+    bound_.clear();
+    first_ = 0;
   }
-  bool empty() const { return head_ < 0; }
+  bool empty() const { return first_ == order_.size(); }
 
   int pop_front() {
-    OpenBlock& b = blocks_[head_];
+    const int head = order_[first_];
+    OpenBlock& b = blocks_[head];
     int item = b.items[b.start];
     ++b.start;
     if (--b.count == 0) {
-      free_.push_back(head_);
-      head_ = b.next;
-      if (head_ < 0) tail_ = -1;
+      free_.push_back(head);
+      ++first_;
     }
     return item;
   }
 
-  // Inserts before the first node (in list order) whose f is equal to or greater than f.
+  // Inserts before the first node (in list order) whose f is equal to or greater than f. The
+  // blocks' bounds lie side by side in list order, so the blocks that cannot hold such a node
+  // are passed over in one tight scan.
   void insert(int item, int32_t f) {
-    for (int b = head_; b >= 0; b = blocks_[b].next) {
+    const size_t count = order_.size();
+    for (size_t k = first_; k < count; ++k) {
+      if (bound_[k] < f) continue;
+      const int b = order_[k];
       OpenBlock& block = blocks_[b];
-      if (block.max_f < f) continue;
-      const int32_t* fs = block.fs + block.start;
-      int32_t seen = INT32_MIN;
-      for (int i = 0; i < block.count; ++i) {
-        if (fs[i] >= f) {
-          insert_at(b, i, item, f);
-          return;
-        }
-        seen = std::max(seen, fs[i]);
+      const int at = first_at_least(block.fs + block.start, block.count, f);
+      if (at < block.count) {
+        insert_at(b, at, item, f);
+        return;
       }
-      block.max_f = seen;
+      bound_[k] = exact_max(block);
     }
-    if (tail_ < 0) head_ = tail_ = new_block(-1);
-    insert_at(tail_, blocks_[tail_].count, item, f);
+    if (empty()) new_block(order_.size());
+    const int tail = order_.back();
+    insert_at(tail, blocks_[tail].count, item, f);
   }
 
   // A node on OPEN got a smaller f; it keeps its place.
@@ -95,7 +97,8 @@ class OpenList {
   }
 
  private:
-  int new_block(int next) {
+  // A new empty block at place rank of the list order; the blocks after it move down one.
+  int new_block(size_t rank) {
     int b;
     if (!free_.empty()) {
       b = free_.back();
@@ -104,11 +107,26 @@ class OpenList {
       b = static_cast<int>(blocks_.size());
       blocks_.emplace_back();
     }
-    blocks_[b].max_f = INT32_MIN;
-    blocks_[b].next = next;
     blocks_[b].start = 0;
     blocks_[b].count = 0;
+    order_.insert(order_.begin() + static_cast<ptrdiff_t>(rank), b);
+    bound_.insert(bound_.begin() + static_cast<ptrdiff_t>(rank), INT32_MIN);
+    for (size_t k = rank; k < order_.size(); ++k) blocks_[order_[k]].rank = static_cast<int32_t>(k);
     return b;
+  }
+
+  // The first of count values that is at least f (count when none is), eight at a time so
+  // that each eight compare without a branch.
+  static int first_at_least(const int32_t* fs, int count, int32_t f) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+      int any = 0;
+      for (int j = 0; j < 8; ++j) any |= fs[i + j] >= f;
+      if (any != 0) break;
+    }
+    for (; i < count; ++i)
+      if (fs[i] >= f) return i;
+    return count;
   }
 
   static int32_t exact_max(const OpenBlock& block) {
@@ -128,7 +146,7 @@ class OpenList {
   void insert_at(int b, int i, int item, int32_t f) {
     if (blocks_[b].count == kBlockCapacity) {
       constexpr int half = kBlockCapacity / 2;
-      int nb = new_block(blocks_[b].next);  // may move blocks_
+      int nb = new_block(static_cast<size_t>(blocks_[b].rank) + 1);  // may move blocks_
       OpenBlock& block = blocks_[b];
       OpenBlock& upper = blocks_[nb];
       compact(block);
@@ -137,10 +155,8 @@ class OpenList {
       for (int k = 0; k < half; ++k) node_block[upper.items[k]] = nb;
       upper.count = half;
       block.count = half;
-      block.next = nb;
-      if (tail_ == b) tail_ = nb;
-      block.max_f = exact_max(block);
-      upper.max_f = exact_max(upper);
+      bound_[static_cast<size_t>(block.rank)] = exact_max(block);
+      bound_[static_cast<size_t>(upper.rank)] = exact_max(upper);
       if (i > half) {
         b = nb;
         i -= half;
@@ -155,13 +171,16 @@ class OpenList {
     block.items[at] = static_cast<uint16_t>(item);
     block.fs[at] = f;
     ++block.count;
-    block.max_f = std::max(block.max_f, f);
+    int32_t& bound = bound_[static_cast<size_t>(block.rank)];
+    bound = std::max(bound, f);
     node_block[item] = b;
   }
 
   std::vector<OpenBlock> blocks_;
   std::vector<int> free_;
-  int head_ = -1, tail_ = -1;
+  std::vector<int> order_;      // the blocks in list order; those before first_ are used up
+  std::vector<int32_t> bound_;  // an upper bound of each block's f, in the same order
+  size_t first_ = 0;
 };
 
 OpenList open_list;

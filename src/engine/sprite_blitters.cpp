@@ -13,7 +13,8 @@ constexpr uint8_t END_ROW = 254;
 constexpr uint8_t SKIP_ONE = 255;
 
 // Walks the stream and calls rule(code, destination index, row, column) for every code 1 .. 252
-// whose column lies in [left, right]. Codes are tested in the order the frame loops favour: the
+// whose column lies in [left, right]; the column is 64-bit, as a frame of 17 MB of skips
+// reaches past 2^31. Codes are tested in the order the frame loops favour: the
 // skip run, the pixel codes, the single skip, the row end, the picture end. The walk also ends
 // at the end of the stream's bytes, so a stream without its end code cannot run away.
 template <bool kClipped, class Rule>
@@ -23,7 +24,7 @@ inline void walk_rle(RleStream stream, size_t start, int64_t offset, int64_t row
   const uint8_t* const end = stream.data() + stream.size();
   int64_t row_start = offset;
   int row = 0;
-  int column = 0;
+  int64_t column = 0;  // a long frame of skip runs passes any int
   if (rows <= 0) return;
   while (code < end) {
     const uint8_t c = *code++;
@@ -85,15 +86,15 @@ struct CodeRule {
   const uint8_t* remap;
   uint8_t colour;
 
-  bool covered(int row, int column) const {
+  bool covered(int row, int64_t column) const {
     if constexpr (!kMasked) {
       return false;
     } else {
-      const int bit = mask->bit + column;
+      const int64_t bit = mask->bit + column;
       const uint64_t byte = mask->byte + static_cast<uint64_t>(row) * static_cast<uint64_t>(mask->stride) +
                             static_cast<uint64_t>(bit >> 3);
       if (byte >= mask->mask.size()) return false;
-      return (mask->mask[byte] & (0x80 >> (bit & 7))) != 0;
+      return (mask->mask[byte] & mask_bits[bit & 7]) != 0;
     }
   }
 
@@ -106,9 +107,14 @@ struct CodeRule {
     }
   }
 
-  void operator()(uint8_t code, int64_t index, int row, int column) const {
+  void operator()(uint8_t code, int64_t index, int row, int64_t column) const {
     uint8_t* pixel = pixel_at(view, index);
     if (pixel == nullptr || covered(row, column)) return;
+    put(code, pixel);
+  }
+
+  // What the code does to a pixel that is drawn.
+  void put(uint8_t code, uint8_t* pixel) const {
     if (code > 3) {
       *pixel = kRemap ? remap[code] : code;
     } else if (code == 1) {
@@ -128,8 +134,107 @@ using MaskedRemapRule = CodeRule<Special::skip, Special::skip, Special::skip, tr
 using MaskedOutlineRule = CodeRule<Special::shade, Special::colour, Special::colour, false, true>;
 using MaskedOutlineRemapRule = CodeRule<Special::skip, Special::colour, Special::colour, true, true>;
 
+// The masked members' walker: the stream as walk_rle reads it, but a run of pixel codes is
+// checked against the view and the mask once; only a run that reaches past either falls back
+// to the per-pixel tests of the rule.
+template <bool kClipped, class Rule>
+void walk_masked(const PixelView& view, RleStream stream, size_t start, int64_t offset, int64_t row_step,
+                 int left, int right, int rows, const MaskCursor& mask, const Rule& rule) {
+  const uint8_t* code = stream.data() + start;
+  const uint8_t* const end = stream.data() + stream.size();
+  if (rows <= 0) return;
+  const uint64_t view_size = view.size();
+  const uint64_t mask_size = mask.mask.size();
+  int64_t row_start = offset;
+  uint64_t mask_row = mask.byte;  // the mask byte of the row's column 0 (bit mask.bit)
+  int row = 0;
+  int column = 0;
+  while (code < end) {
+    const uint8_t c = *code;
+    if (c == SKIP_RUN) {
+      if (++code == end) return;
+      column += *code++;
+      continue;
+    }
+    if (c < END_PICTURE) {
+      const uint8_t* const run = code;
+      while (code < end && *code != SKIP_RUN && *code < END_PICTURE) ++code;
+      const int length = static_cast<int>(code - run);
+      int from = 0, to = length;
+      if constexpr (kClipped) {
+        from = std::max(0, left - column);
+        to = std::min(length, right - column + 1);
+      }
+      if (from < to) {
+        const int first = column + from;
+        const int count = to - from;
+        const int64_t index = row_start + first;
+        const int last_bit = mask.bit + first + count - 1;
+        if (index >= 0 && static_cast<uint64_t>(index) + static_cast<uint64_t>(count) <= view_size &&
+            mask.stride >= 0 && mask.bit + first >= 0 &&
+            mask_row + static_cast<uint64_t>(last_bit >> 3) < mask_size) {
+          uint8_t* pixel = view.pixels + index;
+          const uint8_t* bits = mask.mask.data() + mask_row;
+          const uint8_t* codes = run + from;
+          int i = 0;
+          int bit = mask.bit + first;
+          while (i < count) {
+            // Whole mask bytes that cover nothing or everything are taken eight pixels at once.
+            if ((bit & 7) == 0 && count - i >= 8) {
+              const uint8_t eight = bits[bit >> 3];
+              if (eight == 0) {
+                for (int k = 0; k < 8; ++k) rule.put(codes[i + k], pixel + i + k);
+                i += 8;
+                bit += 8;
+                continue;
+              }
+              if (eight == 0xFF) {
+                i += 8;
+                bit += 8;
+                continue;
+              }
+            }
+            if ((bits[bit >> 3] & (0x80 >> (bit & 7))) == 0) rule.put(codes[i], pixel + i);
+            ++i;
+            ++bit;
+          }
+        } else {
+          for (int i = from; i < to; ++i) rule(run[i], row_start + column + i, row, column + i);
+        }
+      }
+      column += length;
+      continue;
+    }
+    ++code;
+    if (c == SKIP_ONE) {
+      ++column;
+    } else if (c == END_ROW) {
+      if (++row == rows) return;
+      row_start += row_step;
+      mask_row += static_cast<uint64_t>(mask.stride);
+      column = 0;
+    } else {
+      return;
+    }
+  }
+}
+
+template <class Rule>
+inline void walk_masked_plain(const PixelView& view, RleStream stream, int64_t offset, const MaskCursor& mask,
+                              const Rule& rule) {
+  walk_masked<false>(view, stream, 0, offset, view.pitch, 0, INT_MAX, INT_MAX, mask, rule);
+}
+
+template <class Rule>
+inline void walk_masked_clipped(const PixelView& view, RleStream stream, int64_t offset,
+                                const MaskCursor& mask, const RleClip& clip, const Rule& rule) {
+  walk_masked<true>(view, stream, skip_rows(stream, clip.rows_to_skip), offset, clip.row_step, clip.left,
+                    clip.left + clip.width, clip.rows, mask, rule);
+}
+
+// A component above 63 is taken as 63, as the colour cube has no larger one.
 inline uint8_t cube_at(const ColourSpace& colours, int r, int g, int b) {
-  return colours.cube[(r & 63) * 4096 + (g & 63) * 64 + (b & 63)];
+  return colours.cube[std::clamp(r, 0, 63) * 4096 + std::clamp(g, 0, 63) * 64 + std::clamp(b, 0, 63)];
 }
 
 }  // namespace
@@ -141,7 +246,7 @@ void draw_rle(const PixelView& view, RleStream stream, int64_t offset) {
 
 void draw_rle_blend(const PixelView& view, RleStream stream, int64_t offset, std::span<const uint8_t> under,
                     std::span<const uint8_t, 65536> table) {
-  auto rule = [&](uint8_t code, int64_t index, int, int) {
+  auto rule = [&](uint8_t code, int64_t index, int, int64_t) {
     uint8_t* pixel = pixel_at(view, index);
     if (pixel == nullptr || static_cast<uint64_t>(index) >= under.size() || code < 4) return;
     *pixel = table[under[static_cast<size_t>(index)] * 256 + code];
@@ -152,51 +257,51 @@ void draw_rle_blend(const PixelView& view, RleStream stream, int64_t offset, std
 void draw_rle_masked_shadow(const PixelView& view, RleStream stream, int64_t offset, const MaskCursor& mask,
                             const uint8_t* shade) {
   MaskedShadowRule rule{view, &mask, shade, nullptr, 0};
-  walk_plain(stream, offset, view.pitch, rule);
+  walk_masked_plain(view, stream, offset, mask, rule);
 }
 
 void draw_rle_masked_remap(const PixelView& view, RleStream stream, int64_t offset, const MaskCursor& mask,
                            const uint8_t* remap) {
   MaskedRemapRule rule{view, &mask, nullptr, remap, 0};
-  walk_plain(stream, offset, view.pitch, rule);
+  walk_masked_plain(view, stream, offset, mask, rule);
 }
 
 void draw_rle_masked_outline(const PixelView& view, RleStream stream, int64_t offset, const MaskCursor& mask,
                              const uint8_t* shade, uint8_t colour) {
   MaskedOutlineRule rule{view, &mask, shade, nullptr, colour};
-  walk_plain(stream, offset, view.pitch, rule);
+  walk_masked_plain(view, stream, offset, mask, rule);
 }
 
 void draw_rle_masked_outline_remap(const PixelView& view, RleStream stream, int64_t offset,
                                    const MaskCursor& mask, uint8_t colour, const uint8_t* remap) {
   MaskedOutlineRemapRule rule{view, &mask, nullptr, remap, colour};
-  walk_plain(stream, offset, view.pitch, rule);
+  walk_masked_plain(view, stream, offset, mask, rule);
 }
 
 void draw_rle_masked_shadow_clipped(const PixelView& view, RleStream stream, int64_t offset,
                                     const MaskCursor& mask, const RleClip& clip, const uint8_t* shade) {
   MaskedShadowRule rule{view, &mask, shade, nullptr, 0};
-  walk_clipped(stream, offset, clip, rule);
+  walk_masked_clipped(view, stream, offset, mask, clip, rule);
 }
 
 void draw_rle_masked_remap_clipped(const PixelView& view, RleStream stream, int64_t offset,
                                    const MaskCursor& mask, const RleClip& clip, const uint8_t* remap) {
   MaskedRemapRule rule{view, &mask, nullptr, remap, 0};
-  walk_clipped(stream, offset, clip, rule);
+  walk_masked_clipped(view, stream, offset, mask, clip, rule);
 }
 
 void draw_rle_masked_outline_clipped(const PixelView& view, RleStream stream, int64_t offset,
                                      const MaskCursor& mask, const RleClip& clip, const uint8_t* shade,
                                      uint8_t colour) {
   MaskedOutlineRule rule{view, &mask, shade, nullptr, colour};
-  walk_clipped(stream, offset, clip, rule);
+  walk_masked_clipped(view, stream, offset, mask, clip, rule);
 }
 
 void draw_rle_masked_outline_remap_clipped(const PixelView& view, RleStream stream, int64_t offset,
                                            const MaskCursor& mask, const RleClip& clip, uint8_t colour,
                                            const uint8_t* remap) {
   MaskedOutlineRemapRule rule{view, &mask, nullptr, remap, colour};
-  walk_clipped(stream, offset, clip, rule);
+  walk_masked_clipped(view, stream, offset, mask, clip, rule);
 }
 
 void draw_rle_clipped(const PixelView& view, RleStream stream, int64_t offset, const RleClip& clip) {
@@ -212,7 +317,7 @@ void draw_rle_xy_shadow(const PixelView& view, RleStream stream, int x, int y, c
 void draw_rle_shadow_from(const PixelView& view, RleStream stream, int64_t offset,
                           std::span<const uint8_t> under, const ColourSpace& colours) {
   constexpr int64_t SCREEN_BYTES = 640 * 480;
-  auto rule = [&](uint8_t code, int64_t index, int, int) {
+  auto rule = [&](uint8_t code, int64_t index, int, int64_t) {
     if (code < 4 || index >= SCREEN_BYTES || static_cast<uint64_t>(index) >= under.size()) return;
     uint8_t* pixel = pixel_at(view, index);
     if (pixel == nullptr) return;
@@ -231,7 +336,7 @@ void draw_rle_tinted(const PixelView& view, RleStream stream, int64_t offset, co
     // The shift is arithmetic, as the blend of a darker sprite over a lighter ground needs.
     return std::clamp(destination + (((source - destination) * tint.alpha) >> 7) + delta, 0, 63);
   };
-  auto rule = [&](uint8_t code, int64_t index, int row, int column) {
+  auto rule = [&](uint8_t code, int64_t index, int row, int64_t column) {
     if (code < 4) return;
     uint8_t* pixel = pixel_at(view, index);
     if (pixel == nullptr) return;
@@ -239,7 +344,7 @@ void draw_rle_tinted(const PixelView& view, RleStream stream, int64_t offset, co
       const int64_t bit = tint.mask_index + static_cast<int64_t>(row) * tint.mask_row_bits + column;
       // Outside the mask nothing covers the picture.
       if (bit >= 0 && static_cast<uint64_t>(bit >> 3) < tint.mask.size() &&
-          (tint.mask[static_cast<size_t>(bit >> 3)] & (0x80 >> (bit & 7))) != 0) {
+          (tint.mask[static_cast<size_t>(bit >> 3)] & mask_bits[bit & 7]) != 0) {
         return;
       }
     }

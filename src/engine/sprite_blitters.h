@@ -24,7 +24,12 @@ struct PixelView {
   size_t size() const { return static_cast<size_t>(pitch) * static_cast<size_t>(height); }
 };
 
-using RleStream = std::span<const uint8_t>;
+// One picture as its byte stream (the codes above), rows top to bottom.
+using RleImage = std::span<const uint8_t>;
+using RleStream = RleImage;  // the walkers' name for the same bytes
+
+// The bit of an occlusion mask byte for each bit position 0 .. 7 (the leftmost pixel first).
+inline constexpr uint8_t mask_bits[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 
 // The occlusion mask under a picture: one bit per map pixel, the leftmost pixel in the top bit.
 // byte and bit locate the picture's top-left pixel (the first drawn row for clipped members);

@@ -11,12 +11,15 @@ extern "C" {
 
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/audio_length.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -134,6 +137,19 @@ bool read_length(const std::string& path, uint64_t* microseconds) {
   known.size = st.st_size;
   known.mtime = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
   known.readable = false;
+  // Start-up asks for every track's length: a header that holds it saves opening a demuxer.
+  {
+    std::vector<uint8_t> head(64 * 1024);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    size_t got = file != nullptr ? std::fread(head.data(), 1, head.size(), file) : 0;
+    if (file != nullptr) std::fclose(file);
+    head.resize(got);
+    if (audio_header_length(head, static_cast<uint64_t>(st.st_size), &known.microseconds)) {
+      known.readable = true;
+      *microseconds = known.microseconds;
+      return true;
+    }
+  }
   AVFormatContext* context = nullptr;
   if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) == 0) {
     if (avformat_find_stream_info(context, nullptr) >= 0) {

@@ -13,6 +13,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// The last stretch before a tick that the pacer spins instead of sleeping.
+constexpr uint64_t kSpinNs = 200000;
+
 uint64_t virtual_ns = 0;
 const SteadyClock::time_point program_start = SteadyClock::now();
 
@@ -53,19 +56,15 @@ uint64_t wait_next_tick() {
     virtual_time_moved();
     return next;
   }
-  // Sleep most of the way, then spin the last stretch: the sleep's wake-up is too coarse
-  // for an even 60 Hz.
-  uint64_t deadline = tick_start_ns(next);
-  for (;;) {
-    uint64_t now = steady_ns();
-    if (now >= deadline) break;
-    uint64_t left = deadline - now;
-    if (left > 2000000) {
-      std::this_thread::sleep_for(std::chrono::nanoseconds(left - 1500000));
-    } else {
-      std::this_thread::yield();
-    }
+  // Sleep to just before the tick, then spin the last fraction of a millisecond: a sleep's
+  // wake-up comes some tens of microseconds late, a spin of a whole millisecond costs a tenth
+  // of a core at 60 Hz.
+  const uint64_t deadline = tick_start_ns(next);
+  const uint64_t now = steady_ns();
+  if (deadline > now + kSpinNs) {
+    std::this_thread::sleep_until(program_start + std::chrono::nanoseconds(deadline - kSpinNs));
   }
+  while (steady_ns() < deadline) std::this_thread::yield();
   return next;
 }
 
@@ -78,8 +77,22 @@ void reset_clock() {
 
 int64_t calendar_seconds() {
   if (headless()) return settings().epoch_seconds + static_cast<int64_t>(virtual_ns / 1000000000ull);
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  // Waiting screens ask for the seconds on every poll: the calendar is read again only once the
+  // steady clock says its second is over.
+  thread_local int64_t seconds = 0;
+  thread_local uint64_t next_read_ns = 0;
+  thread_local bool read_once = false;
+  const uint64_t now = steady_ns();
+  if (!read_once || now >= next_read_ns) {
+    const int64_t wall_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+    seconds = wall_ns / 1000000000;
+    const int64_t into = wall_ns - seconds * 1000000000;
+    next_read_ns = now + static_cast<uint64_t>(1000000000 - into);
+    read_once = true;
+  }
+  return seconds;
 }
 
 uint32_t ticks_ms() { return static_cast<uint32_t>(internal::now_ns() / 1000000ull); }

@@ -83,7 +83,10 @@ void scan_out() {
 }  // namespace
 
 namespace internal {
-void reset_display() { state = DisplayState{}; }
+void reset_display() {
+  state = DisplayState{};
+  reset_frame_png();
+}
 }  // namespace internal
 
 uint32_t display_video_memory() { return settings().video_memory; }

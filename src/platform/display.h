@@ -115,7 +115,9 @@ const CapturedFrame& display_last_frame();
 // Keeps every scanned-out frame in memory from now on (tests); false stops and clears.
 void display_keep_frames(bool keep);
 const std::vector<CapturedFrame>& display_kept_frames();
-// Writes a frame as a 640 x 480 RGB PNG. false when the file cannot be written.
+// Writes a frame as a 640 x 480 PNG: an 8-bit frame as a palette picture of its 256 colours,
+// an RGB565 frame as RGB. The file appears whole (written under a temporary name, then
+// renamed). false when the file cannot be written.
 bool write_frame_png(const CapturedFrame& frame, const char* path);
 
 }  // namespace platform

@@ -4,19 +4,26 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <vector>
 
 namespace platform {
 namespace {
 
-// Splits a data name into its components; false when the name must be refused.
-bool split_name(const char* name, std::vector<std::string>* parts) {
+// Splits a data name into its components; false when the name must be refused. A drive root
+// is taken as the data folder only where drive_root_is_data is set (for reading).
+bool split_name(const char* name, std::vector<std::string>* parts, bool drive_root_is_data) {
   if (name == nullptr || name[0] == '\0') return false;
   std::string text(name);
   for (char& c : text) {
     if (c == '\\') c = '/';
   }
-  if (text[0] == '/') return false;
+  // The game's installer writes the CD's drive root ("D:\") as the data root: here that root is
+  // the game's own data folder, the current one. Any other drive name is refused.
+  if (drive_root_is_data && text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) &&
+      text[1] == ':' && text[2] == '/')
+    text.erase(0, 3);
+  if (text.empty() || text[0] == '/') return false;
   if (text.size() >= 2 && text[1] == ':') return false;  // drive letter
   std::string part;
   for (size_t i = 0; i <= text.size(); ++i) {
@@ -53,7 +60,7 @@ std::optional<std::string> match_component(const std::string& dir, const std::st
 
 std::optional<std::string> resolve_read_path(const char* name) {
   std::vector<std::string> parts;
-  if (!split_name(name, &parts)) return std::nullopt;
+  if (!split_name(name, &parts, true)) return std::nullopt;
   std::string path;
   for (const std::string& part : parts) {
     auto next = match_component(path, part);
@@ -65,7 +72,7 @@ std::optional<std::string> resolve_read_path(const char* name) {
 
 std::optional<std::string> resolve_write_path(const char* name) {
   std::vector<std::string> parts;
-  if (!split_name(name, &parts)) return std::nullopt;
+  if (!split_name(name, &parts, false)) return std::nullopt;
   std::string path;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     auto next = match_component(path, parts[i]);

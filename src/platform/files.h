@@ -1,7 +1,9 @@
 #pragma once
 // The file names of the game's data files ("tdata\face.spr", any case) mapped onto the folder
 // the program runs in: backslash to slash, and each component matched case-insensitively
-// against what is on disk. Absolute names, drive letters and ".." components are refused.
+// against what is on disk. A name to read that starts with a drive root ("D:\", as the
+// installer writes the data root) is taken below the current folder: the drive root is the
+// game's data folder. Other absolute names, drive letters and ".." components are refused.
 
 #include <optional>
 #include <string>

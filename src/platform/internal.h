@@ -1,7 +1,7 @@
 #pragma once
 // What the platform's own modules share behind the public interfaces: the virtual clock, the
 // scripted input, the SDL backend's entry points and the resets that tests use. Nothing
-// outside src/platform/ includes this.
+// outside src/platform/ includes this but the benchmarks, which time the scan-out itself.
 
 #include <cstdint>
 #include <span>
@@ -54,6 +54,9 @@ bool sdl_open_window(const char* caption);
 void sdl_close_window();
 bool sdl_window_open();
 void sdl_pump_events();
+// Sleeps until the steady clock reaches deadline_ns (as now_ns counts) or an OS event arrives,
+// which is then handled like the pump's.
+void sdl_wait_event_until(uint64_t deadline_ns);
 bool sdl_key_down(int key);
 void sdl_scan_out(const CapturedFrame& frame);
 void sdl_warp_pointer(int x, int y);
@@ -63,5 +66,7 @@ void sdl_shutdown();
 
 // Converts a frame to 640 x 480 8-bit RGB triples (through its palette, or from RGB565).
 void frame_to_rgb(const CapturedFrame& frame, uint8_t* rgb);
+// Forgets the last frame written as PNG (the one a repeated frame reuses).
+void reset_frame_png();
 
 }  // namespace platform::internal

@@ -99,12 +99,19 @@ std::optional<AviAudioFormat> parse_audio_format(std::span<const uint8_t> strf);
 uint32_t avi_frames_per_second(const AviStreamInfo& info);
 uint32_t avi_frame_period_ms(const AviStreamInfo& info);
 
+// Why a stream did not open: the file or the stream is not there (the name is refused, the
+// file is missing or no AVI, it has no stream of the kind), or it is there and cannot be
+// decoded (its format is unusable or no decoder takes it).
+enum class MovieOpenFailure { none, not_found, cannot_decode };
+
 // The first video stream of an AVI file, decoded in order to RGB565.
 class MovieVideo {
  public:
-  // Opens a data name (see files.h) or a host path; nullptr with a reason in *error when the
-  // file is missing, is no AVI, has no video stream or no decoder for it.
-  static std::unique_ptr<MovieVideo> open(const std::string& name, std::string* error);
+  // Opens a data name (see files.h); nullptr with a reason in *error (and the kind of failure
+  // in *failure, when given) when the name is refused or the file is missing, is no AVI, has
+  // no video stream or no decoder for it.
+  static std::unique_ptr<MovieVideo> open(const std::string& name, std::string* error,
+                                          MovieOpenFailure* failure = nullptr);
   ~MovieVideo();
   MovieVideo(const MovieVideo&) = delete;
   MovieVideo& operator=(const MovieVideo&) = delete;
@@ -135,7 +142,8 @@ class MovieVideo {
 class MovieAudio {
  public:
   // As MovieVideo::open, for the first audio stream.
-  static std::unique_ptr<MovieAudio> open(const std::string& name, std::string* error);
+  static std::unique_ptr<MovieAudio> open(const std::string& name, std::string* error,
+                                          MovieOpenFailure* failure = nullptr);
   ~MovieAudio();
   MovieAudio(const MovieAudio&) = delete;
   MovieAudio& operator=(const MovieAudio&) = delete;

@@ -30,13 +30,9 @@ void quiet_ffmpeg() {
   std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
-std::optional<std::string> host_path(const std::string& name) {
-  if (auto resolved = resolve_read_path(name.c_str())) return resolved;
-  // Host paths (tests, tools) are taken as they are.
-  std::ifstream probe(name, std::ios::binary);
-  if (probe) return name;
-  return std::nullopt;
-}
+// A movie is a data file like any other: its name goes through the same resolver and its
+// refusals, so a data root of "..\" cannot reach outside the data folder.
+std::optional<std::string> host_path(const std::string& name) { return resolve_read_path(name.c_str()); }
 
 bool read_headers_of(const std::string& path, AviHeaders* headers, std::string* error) {
   std::ifstream in(path, std::ios::binary);
@@ -288,7 +284,13 @@ struct MovieVideo::Impl {
 MovieVideo::MovieVideo(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MovieVideo::~MovieVideo() = default;
 
-std::unique_ptr<MovieVideo> MovieVideo::open(const std::string& name, std::string* error) {
+std::unique_ptr<MovieVideo> MovieVideo::open(const std::string& name, std::string* error,
+                                             MovieOpenFailure* failure) {
+  // Until the stream is found, a failure means there is no such movie; after it, that it
+  // cannot be decoded.
+  MovieOpenFailure ignored;
+  if (failure == nullptr) failure = &ignored;
+  *failure = MovieOpenFailure::not_found;
   auto path = host_path(name);
   if (!path) {
     *error = "cannot find " + name;
@@ -301,6 +303,7 @@ std::unique_ptr<MovieVideo> MovieVideo::open(const std::string& name, std::strin
     *error = *path + ": no video stream";
     return nullptr;
   }
+  *failure = MovieOpenFailure::cannot_decode;
   auto impl = std::make_unique<Impl>();
   impl->info = headers.streams[index].info;
   auto format = parse_video_format(headers.streams[index].format);
@@ -315,6 +318,7 @@ std::unique_ptr<MovieVideo> MovieVideo::open(const std::string& name, std::strin
   impl->out_width = impl->width;
   impl->out_height = impl->height;
   if (!impl->decoder.open(*path, index, AVMEDIA_TYPE_VIDEO, error)) return nullptr;
+  *failure = MovieOpenFailure::none;
   return std::unique_ptr<MovieVideo>(new MovieVideo(std::move(impl)));
 }
 
@@ -410,7 +414,13 @@ struct MovieAudio::Impl {
 MovieAudio::MovieAudio(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MovieAudio::~MovieAudio() = default;
 
-std::unique_ptr<MovieAudio> MovieAudio::open(const std::string& name, std::string* error) {
+std::unique_ptr<MovieAudio> MovieAudio::open(const std::string& name, std::string* error,
+                                             MovieOpenFailure* failure) {
+  // Until the stream is found, a failure means there is no such movie; after it, that it
+  // cannot be decoded.
+  MovieOpenFailure ignored;
+  if (failure == nullptr) failure = &ignored;
+  *failure = MovieOpenFailure::not_found;
   auto path = host_path(name);
   if (!path) {
     *error = "cannot find " + name;
@@ -423,6 +433,7 @@ std::unique_ptr<MovieAudio> MovieAudio::open(const std::string& name, std::strin
     *error = *path + ": no audio stream";
     return nullptr;
   }
+  *failure = MovieOpenFailure::cannot_decode;
   auto impl = std::make_unique<Impl>();
   impl->info = headers.streams[index].info;
   auto format = parse_audio_format(headers.streams[index].format);
@@ -444,6 +455,7 @@ std::unique_ptr<MovieAudio> MovieAudio::open(const std::string& name, std::strin
     *error = *path + ": cannot convert the sound";
     return nullptr;
   }
+  *failure = MovieOpenFailure::none;
   return std::unique_ptr<MovieAudio>(new MovieAudio(std::move(impl)));
 }
 

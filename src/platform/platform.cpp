@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/internal.h"
@@ -17,6 +19,7 @@ std::optional<Settings> current_settings;
 std::mutex log_mutex;
 FILE* log_stream = nullptr;
 std::vector<void (*)()> exit_hooks;
+std::set<std::string> damaged_files;  // names already reported by log_damaged_file
 bool exit_throws = false;
 
 const char* env(const char* name) {
@@ -93,6 +96,15 @@ void log(const char* format, ...) {
   std::fflush(out);
 }
 
+void log_damaged_file(const char* name, const char* what) {
+  const std::string key = name != nullptr ? name : "";
+  {
+    std::lock_guard lock(log_mutex);
+    if (!damaged_files.insert(key).second) return;
+  }
+  log("%s is damaged: %s", key.c_str(), what != nullptr ? what : "");
+}
+
 void message_box(const char* text, const char* caption) {
   log("message box \"%s\": %s", caption, text);
   if (headless()) return;
@@ -130,6 +142,8 @@ void reset_for_tests() {
   internal::reset_script();
   internal::reset_clock();
   exit_hooks.clear();
+  std::lock_guard lock(log_mutex);
+  damaged_files.clear();
 }
 
 }  // namespace platform

@@ -43,6 +43,10 @@ inline bool headless() { return settings().backend == Backend::headless; }
 // Writes one line to the platform log (printf format; a newline is added).
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Names a damaged file that the game reads on anyway (a truncated track, movie, sound pack or
+// picture): one line "NAME is damaged: WHAT", the first time the name is reported in a run.
+void log_damaged_file(const char* name, const char* what);
+
 // Shows a modal box with an OK button (leaving full screen first); headless: logs it.
 void message_box(const char* text, const char* caption);
 
@@ -61,8 +65,8 @@ struct ProgramExit {
 void set_exit_throws(bool throws);
 
 // Tests: closes the window and drops the message queue, the key and pointer state, the script,
-// the flip chain, the recorded frames, the counts and the exit hooks; virtual time goes back
-// to 0. The settings stay as configured.
+// the flip chain, the recorded frames, the counts, the exit hooks and the damaged files named; virtual time
+// goes back to 0. The settings stay as configured.
 void reset_for_tests();
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/script.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -70,6 +72,7 @@ struct ScriptState {
   uint64_t base_tick = 0;
   uint64_t last_event_tick = 0;
   int polls_since_scan_out = 0;
+  uint64_t scan_out_tick = 0;  // SDL: the tick of the last scan-out
   bool failing = false;
 };
 ScriptState script;
@@ -81,8 +84,10 @@ void load_script_from_settings() {
   script.loaded = true;
   const std::string& path = settings().input_script;
   if (path.empty()) return;
+  // A folder opens as a stream on some systems and reads as nothing: it is no script either.
+  struct stat st;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !in) {
     log("input script %s cannot be read", path.c_str());
     exit_program(2);
   }
@@ -278,6 +283,14 @@ void poll_input() {
   if (!headless()) {
     sdl_pump_events();
     deliver_due(current_tick());
+    // A game that keeps polling through a whole tick without presenting is waiting for input:
+    // it sleeps until the next tick or the next event instead of spinning. A frame that polls a
+    // handful of keys before its present is never held up.
+    const uint64_t tick = current_tick();
+    if (++script.polls_since_scan_out > POLL_GRACE && tick > script.scan_out_tick) {
+      sdl_wait_event_until(tick_start_ns(tick + 1));
+      deliver_due(current_tick());
+    }
     return;
   }
   deliver_due(current_tick());
@@ -296,7 +309,10 @@ void poll_input() {
 
 void note_scan_out() {
   script.polls_since_scan_out = 0;
-  if (!headless()) return;
+  if (!headless()) {
+    script.scan_out_tick = current_tick();
+    return;
+  }
   if (!script.loaded) load_script_from_settings();
   check_exhausted(current_tick());
 }

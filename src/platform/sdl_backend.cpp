@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/internal.h"
@@ -19,9 +22,81 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 bool video_started = false;
-std::vector<uint8_t> rgb(static_cast<size_t>(WIDTH) * HEIGHT * 3);
-std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
 bool have_picture = false;
+
+// The frame last put into the texture.
+struct ShownFrame {
+  int bits_per_pixel = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<PaletteColour> palette;
+};
+ShownFrame shown;
+
+bool same_colours(const std::vector<PaletteColour>& a, const std::vector<PaletteColour>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue) return false;
+  }
+  return true;
+}
+
+bool same_as_shown(const CapturedFrame& frame) {
+  return frame.bits_per_pixel == shown.bits_per_pixel && frame.pixels.size() == shown.pixels.size() &&
+         std::memcmp(frame.pixels.data(), shown.pixels.data(), frame.pixels.size()) == 0 &&
+         (frame.bits_per_pixel != 8 || same_colours(frame.palette, shown.palette));
+}
+
+void remember_shown(const CapturedFrame& frame) {
+  shown.bits_per_pixel = frame.bits_per_pixel;
+  shown.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+  shown.palette.assign(frame.palette.begin(), frame.palette.end());
+}
+
+// The texture's XRGB8888 value of an RGB565 pixel is the OR of one value for its low byte
+// and one for its high byte (green's six bits straddle the two, and so does its widening).
+struct Rgb565Tables {
+  uint32_t low[256];
+  uint32_t high[256];
+};
+constexpr Rgb565Tables make_rgb565_tables() {
+  Rgb565Tables t{};
+  for (uint32_t b = 0; b < 256; ++b) {
+    const uint32_t blue5 = b & 31, green_low = b >> 5;
+    t.low[b] = ((blue5 << 3) | (blue5 >> 2)) | (green_low << 2 << 8);
+    const uint32_t red5 = b >> 3, green_high = (b & 7) << 3;
+    t.high[b] =
+        0xFF000000u | (((red5 << 3) | (red5 >> 2)) << 16) | ((green_high << 2 | green_high >> 4) << 8);
+  }
+  return t;
+}
+constexpr Rgb565Tables rgb565_tables = make_rgb565_tables();
+
+// Converts the frame into the texture's rows (pitch in bytes), straight from the palette
+// through a table of the 256 colours as the texture holds them.
+void convert_frame(const CapturedFrame& frame, uint8_t* rows, int pitch) {
+  const size_t count = static_cast<size_t>(WIDTH) * HEIGHT;
+  if (frame.bits_per_pixel == 8 && frame.pixels.size() >= count) {
+    uint32_t table[256];
+    for (size_t i = 0; i < 256; ++i) {
+      const PaletteColour c = i < frame.palette.size() ? frame.palette[i] : PaletteColour{0, 0, 0, 0};
+      table[i] = 0xFF000000u | (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
+    }
+    const uint8_t* in = frame.pixels.data();
+    for (int y = 0; y < HEIGHT; ++y, in += WIDTH) {
+      uint32_t* out = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * pitch);
+      for (int x = 0; x < WIDTH; ++x) out[x] = table[in[x]];
+    }
+  } else if (frame.bits_per_pixel == 16 && frame.pixels.size() >= count * 2) {
+    const uint8_t* in = frame.pixels.data();
+    for (int y = 0; y < HEIGHT; ++y, in += WIDTH * 2) {
+      uint32_t* out = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * pitch);
+      for (int x = 0; x < WIDTH; ++x)
+        out[x] = rgb565_tables.low[in[2 * x]] | rgb565_tables.high[in[2 * x + 1]];
+    }
+  } else {
+    for (int y = 0; y < HEIGHT; ++y) std::memset(rows + static_cast<ptrdiff_t>(y) * pitch, 0, WIDTH * 4);
+  }
+}
 
 void show_picture() {
   if (renderer == nullptr || texture == nullptr) return;
@@ -185,6 +260,7 @@ void sdl_close_window() {
   renderer = nullptr;
   window = nullptr;
   have_picture = false;
+  shown = ShownFrame{};
 }
 
 bool sdl_window_open() { return window != nullptr; }
@@ -193,6 +269,23 @@ void sdl_pump_events() {
   if (!video_started) return;
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) translate(e);
+}
+
+void sdl_wait_event_until(uint64_t deadline_ns) {
+  const uint64_t now = now_ns();
+  if (deadline_ns <= now) return;
+  const uint64_t left = deadline_ns - now;
+  if (!video_started) {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+    return;
+  }
+  // Rounded up: waking just after the tick has begun, never just before it.
+  const int ms = static_cast<int>(std::min<uint64_t>((left + 999999) / 1000000, 1000));
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, ms) != 0) {
+    translate(e);
+    sdl_pump_events();
+  }
 }
 
 bool sdl_key_down(int key) {
@@ -218,12 +311,15 @@ bool sdl_key_down(int key) {
 
 void sdl_scan_out(const CapturedFrame& frame) {
   if (texture == nullptr) return;
-  frame_to_rgb(frame, rgb.data());
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = 0xFF000000u | (static_cast<uint32_t>(rgb[i * 3]) << 16) |
-                (static_cast<uint32_t>(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
-  }
-  SDL_UpdateTexture(texture, nullptr, pixels.data(), WIDTH * 4);
+  // A waiting screen presents the same picture sixty times a second: what is on the window
+  // already is not drawn again (an exposed window is redrawn from the texture).
+  if (have_picture && same_as_shown(frame)) return;
+  remember_shown(frame);
+  void* rows = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &rows, &pitch) != 0) return;
+  convert_frame(frame, static_cast<uint8_t*>(rows), pitch);
+  SDL_UnlockTexture(texture);
   have_picture = true;
   show_picture();
 }

@@ -20,9 +20,9 @@ void clear_pressed_button() {
   button_press_frames = 0;
 }
 
-uint16_t count_pressed_button_frame() {
+uint16_t count_pressed_button_frame(int shown_frames) {
   if (button_press_frames == 0) return 0;
-  if (++button_press_frames > BUTTON_PRESS_SHOWN_FRAMES) button_press_frames = 0;
+  if (++button_press_frames > shown_frames) button_press_frames = 0;
   return pressed_button;
 }
 

@@ -17,8 +17,9 @@ void press_button(uint16_t button);
 // Nothing pressed is shown.
 void clear_pressed_button();
 // For a frame being drawn: the button whose pressed picture it shows (0 for none), counting
-// the frame; the count goes back to 0 after the twentieth.
-uint16_t count_pressed_button_frame();
+// the frame; the count goes back to 0 after the twentieth (after shown_frames: the inn's stays
+// 50).
+uint16_t count_pressed_button_frame(int shown_frames = BUTTON_PRESS_SHOWN_FRAMES);
 
 // Copies the back buffer into a new menu_backdrop (an old one is freed first).
 void take_menu_backdrop();

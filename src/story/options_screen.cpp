@@ -39,8 +39,11 @@ void music_on() {
     set_music(true);
 }
 
-void draw_choice(int y, bool on) {
-  draw_raw_image_clipped(on ? OPTION_ON_X : OPTION_OFF_X, y, on ? ON_MARK : OFF_MARK);
+// The mark of a choice whose value reads `on_value` when on and the other of 0 and 1 when off;
+// a value from a hand-edited options file that is neither shows no mark.
+void draw_choice(int y, int value, int on_value) {
+  if (value == on_value) draw_raw_image_clipped(OPTION_ON_X, y, ON_MARK);
+  if (value == 1 - on_value) draw_raw_image_clipped(OPTION_OFF_X, y, OFF_MARK);
 }
 
 }  // namespace
@@ -94,9 +97,9 @@ bool press_option_control(OptionControl control) {
 void draw_options_screen() {
   draw_menu_backdrop();
   draw_raw_image_clipped(OPTION_PANEL_X, OPTION_PANEL_Y, PANEL);
-  draw_choice(OPTION_MUSIC_Y, music_off == 0);
-  draw_choice(OPTION_EFFECTS_Y, effects_off == 0);
-  draw_choice(OPTION_WALK_Y, unit_walk_animation == 1);
+  draw_choice(OPTION_MUSIC_Y, music_off, 0);
+  draw_choice(OPTION_EFFECTS_Y, effects_off, 0);
+  draw_choice(OPTION_WALK_Y, unit_walk_animation, 1);
   draw_raw_image_clipped(brightness_knob_x(brightness), OPTION_KNOB_Y, KNOB);
   const uint16_t pressed = count_pressed_button_frame();
   if (pressed >= 1 && pressed <= 3) {

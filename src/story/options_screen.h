@@ -71,7 +71,8 @@ int brightness_knob_x(int value);
 // palette, and the pressed picture of the three buttons); true when the screen is to end
 // after this frame (OK, which writes the options file).
 bool press_option_control(OptionControl control);
-// One frame: the backdrop, the panel, the marks of the current choices, the knob, the pressed
+// One frame: the backdrop, the panel, the marks of the current choices (none for a value other
+// than 0 and 1), the knob, the pressed
 // picture while one is shown (counted), the cursor (slot 0) at the mouse; then present.
 void draw_options_screen();
 // Runs the screen until OK or a right click; no result.

@@ -1,14 +1,17 @@
 #include "story/quit_box.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <vector>
 
 #include "data/game_flow.h"
+#include "devices/application.h"
 #include "devices/window_messages.h"
 #include "engine/image_slots.h"
 #include "engine/screen_buffer.h"
 #include "engine/sprite_blitters.h"
+#include "platform/display.h"
 #include "story/cursor_glide.h"
 
 namespace {
@@ -55,6 +58,14 @@ uint8_t run_exit_confirm_dialog() {
   if (screen_buffer != nullptr)
     borrowed_screen.assign(screen_buffer, screen_buffer + SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_HEIGHT);
 
+  // Alt+F4 is pumped inside fades too: the box may open under a dimmed or black palette. It
+  // is shown in the screen's full colours and gives the fade its palette back when it closes.
+  std::array<platform::PaletteColour, 256> found_palette{};
+  const auto hardware = platform::display_hardware_palette();
+  std::copy(hardware.begin(), hardware.end(), found_palette.begin());
+  if (app != nullptr && app->display != nullptr)
+    platform::display_set_palette(0, 256, app->display->display_entries);
+
   blit_image(0, 0, QUIT_BOX_FIRST_SLOT);
   snapshot_screen();
 
@@ -79,6 +90,7 @@ uint8_t run_exit_confirm_dialog() {
   free_image_block(cursor_slot);
 
   while (mouse_button != 0) pump_messages();
+  platform::display_set_palette(0, 256, found_palette.data());
   if (screen_buffer != nullptr && !borrowed_screen.empty())
     std::copy(borrowed_screen.begin(), borrowed_screen.end(), screen_buffer);
   mouse_button = 0;

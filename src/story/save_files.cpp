@@ -1,5 +1,6 @@
 #include "story/save_files.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/file_layer.h"
@@ -26,16 +27,24 @@ std::vector<uint8_t> read_file_head(const char* name, size_t limit, bool* opened
 
 }  // namespace
 
+SaveHeader decode_save_header(std::span<const uint8_t> bytes) {
+  SaveHeader header{};
+  std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof header));
+  return header;
+}
+
 bool read_new_game_party() {
   bool opened = false;
   std::vector<uint8_t> bytes = read_file_head(SETUP_FILE, PARTY_BLOCK_SIZE, &opened);
   auto block = decode_party_block(bytes);
   if (!block) {
     if (opened)
-      platform::log("%s holds %zu of its %zu bytes; the compiled-in party stays", SETUP_FILE, bytes.size(),
+      platform::log("%s holds %zu of its %zu bytes; the built-in party is restored", SETUP_FILE, bytes.size(),
                     PARTY_BLOCK_SIZE);
     else
-      platform::log("%s does not open; the compiled-in party stays", SETUP_FILE);
+      platform::log("%s does not open; the built-in party is restored", SETUP_FILE);
+    // A new game never inherits the party, flags and bags of the game played before it.
+    reset_party_tables();
     return false;
   }
   apply_party_block(*block);
@@ -48,8 +57,7 @@ void read_save_headers() {
     std::vector<uint8_t> bytes = read_file_head(save_slot_files[k], sizeof(SaveHeader), &opened);
     save_slot_exists[k] = opened ? 1 : 0;
     if (!opened) continue;
-    save_headers[k] = SaveHeader{};
-    std::memcpy(&save_headers[k], bytes.data(), bytes.size());
+    save_headers[k] = decode_save_header(bytes);
   }
 }
 

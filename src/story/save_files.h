@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <vector>
 
 #include "data/unaligned.h"
@@ -29,8 +30,12 @@ extern const char* const save_slot_files[SAVE_SLOTS];  // "talvorn1.sav" .. "tal
 extern uint8_t save_slot_exists[SAVE_SLOTS];           // 1 when the slot file opened at the last scan
 extern SaveHeader save_headers[SAVE_SLOTS];            // meaningful where save_slot_exists is 1
 
+// A slot file's head from its first bytes: what is missing of the 27 bytes stays zero.
+SaveHeader decode_save_header(std::span<const uint8_t> bytes);
+
 // Reads the party of a new game from "talvorn.set" into the party tables. A missing or short
-// file is reported and leaves every table as it was. true when the tables were replaced.
+// file is reported and the built-in tables are restored instead (reset_party_tables), so a new
+// game never starts with the previous game's party. true when the file's block was taken.
 bool read_new_game_party();
 
 // Scans the six slot files: opens each, marks whether it exists and reads its head (a file

@@ -5,7 +5,6 @@
 void (*stand_in_event_hook)(int event) = nullptr;
 void (*stand_in_town_hook)(int town, bool resumed) = nullptr;
 void (*stand_in_battle_hook)(int battle, bool resumed) = nullptr;
-void (*stand_in_save_screen_hook)() = nullptr;
 
 void run_event_step(int event) {
   if (stand_in_event_hook != nullptr) stand_in_event_hook(event);
@@ -23,15 +22,8 @@ void run_battle(int battle, bool resumed) {
   if (stand_in_battle_hook != nullptr) stand_in_battle_hook(battle, resumed);
 }
 
-void run_title_load_screen(int) { game_state = STATE_TITLE; }
-
-void run_story_save_screen() {
-  if (stand_in_save_screen_hook != nullptr) stand_in_save_screen_hook();
-}
-
 void reset_step_stand_ins_state() {
   stand_in_event_hook = nullptr;
   stand_in_town_hook = nullptr;
   stand_in_battle_hook = nullptr;
-  stand_in_save_screen_hook = nullptr;
 }

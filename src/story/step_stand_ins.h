@@ -1,6 +1,6 @@
 #pragma once
-// STAND-INS for the step runners and screens that do not exist yet: the event player, the town
-// loop, the battle driver, the title's load screen and the Korean edition's story save screen.
+// STAND-INS for the step runners that do not exist yet: the event player, the town loop and the
+// battle driver.
 // Each ends its step at once (an event plays nothing, a town is left, a battle is won), so the
 // story can be walked from New Game to the ending. They go when the real screens come.
 
@@ -14,16 +14,11 @@ void run_event_step(int event);
 void run_town_step(int town, bool resumed);
 // Stand-in battle driver: the battle is won at once (game_state 0).
 void run_battle(int battle, bool resumed);
-// Stand-in title load screen: opens nothing and acts as its Cancel (game_state 2).
-void run_title_load_screen(int title_image_count);
-// Stand-in Korean story save screen: opens nothing.
-void run_story_save_screen();
 
 // Test hooks, called with the step's index at the start of each stand-in (null: none).
 extern void (*stand_in_event_hook)(int event);
 extern void (*stand_in_town_hook)(int town, bool resumed);
 extern void (*stand_in_battle_hook)(int battle, bool resumed);
-extern void (*stand_in_save_screen_hook)();
 
 // No stand-in hooks.
 void reset_step_stand_ins_state();

@@ -12,6 +12,7 @@
 #include "story/scenario.h"
 #include "story/step_stand_ins.h"
 #include "story/timed_screens.h"
+#include "story/windows/save_screens.h"
 
 namespace {
 

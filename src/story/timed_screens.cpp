@@ -74,11 +74,15 @@ void SecondsCounter::pass() {
 }
 
 void copy_image_to_back_buffer(int slot) {
+  if (slot < 0 || slot >= IMAGE_SLOT_COUNT) return;
   const int width = std::min<int>(image_width[slot], 640);
   const int height = std::min<int>(image_height[slot], 480);
   if (image_pixels[slot] == nullptr || width <= 0 || height <= 0) return;
-  const std::span<const uint8_t> pixels(image_pixels[slot],
-                                        static_cast<size_t>(image_width[slot]) * image_height[slot]);
+  // A slot whose block is smaller than its stated picture (an RLE frame, a size set by hand)
+  // is no raw picture to copy.
+  const size_t size = static_cast<size_t>(image_width[slot]) * image_height[slot];
+  if (image_bytes[slot] < size) return;
+  const std::span<const uint8_t> pixels(image_pixels[slot], size);
   copy_buffer_to_back_buffer(pixels, 0, width, height, image_width[slot]);
 }
 
@@ -123,13 +127,14 @@ void show_timed_pictures(const char* file, int pictures, int hold, int track, bo
   int picture = 0;
   bool fade_in_pending = false;
   while (picture < pictures) {
-    // Nothing here may read input, but the window must keep receiving its messages.
-    pump_messages();
-    if (esc_ends && is_key_down(platform::KEY_ESCAPE)) break;
     copy_image_to_back_buffer(picture);
     present_frame();
     if (fade_in_pending) app->display->fade_in();
     fade_in_pending = false;
+    // Nothing here may read input, but the window must keep receiving its messages. Only after
+    // the fade-in: an Alt+F4 pumped before it would open the quit box on a black palette.
+    pump_messages();
+    if (esc_ends && is_key_down(platform::KEY_ESCAPE)) break;
     clock.pass();
     if (clock.changes - reference > hold) {
       ++picture;

@@ -11,9 +11,9 @@
 #include "engine/image_slots.h"
 #include "engine/palette.h"
 #include "story/save_files.h"
-#include "story/step_stand_ins.h"
 #include "story/story_driver.h"
 #include "story/timed_screens.h"
+#include "story/windows/save_screens.h"
 
 int title_image_count = 0;
 

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "battle/battle_state.h"
 #include "battle/enemy_stats.h"
+#include "battle/sprite_kinds.h"
 #include "data/bags.h"
 #include "data/character_table.h"
 #include "data/game_flow.h"
 #include "data/johab.h"
 #include "edition.h"
 #include "engine/actor.h"
+#include "engine/image_slots.h"
 #include "engine/random.h"
 
 namespace {
@@ -23,9 +27,29 @@ uint32_t seed_after(uint32_t seed, int draws) {
   return seed;
 }
 
+// The sprite kinds the figures of these tests are of: who plays them and whether plain attacks
+// hurt them.
+enum TestKind : int16_t { KIND_PLAYER = 0, KIND_ENEMY, KIND_COMPUTER, KIND_GHOST, KIND_LENT };
+
 class CharacterRulesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
+    const struct {
+      TestKind kind;
+      uint16_t control, hittable;
+    } kinds[] = {{KIND_PLAYER, 0, 1},
+                 {KIND_ENEMY, 1, 1},
+                 {KIND_COMPUTER, 2, 1},
+                 {KIND_GHOST, 1, 0},
+                 // A computer-side figure whose kind F6 handed back to the player.
+                 {KIND_LENT, 0, 1}};
+    for (const auto& k : kinds) {
+      sprite_kind_table[k.kind].control_kind = k.control;
+      sprite_kind_table[k.kind].hit_by_physical = k.hittable;
+    }
+    sprite_kind_count = 5;
     reset_character_table_state();
     reset_battle_state();
     reset_enemy_stats_state();
@@ -34,13 +58,20 @@ class CharacterRulesTest : public ::testing::Test {
     resumed_from_save = 1;
   }
 
+  void TearDown() override {
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
+  }
+
   static void place_member(uint16_t figure, uint16_t row, uint16_t side = SIDE_PARTY) {
     battle_status_table[figure].side = side;
     battle_status_table[figure].ref = row;
+    actor_table[figure].kind = side == SIDE_COMPUTER ? KIND_COMPUTER : KIND_PLAYER;
   }
-  static void place_enemy(uint16_t figure, int level) {
+  static void place_enemy(uint16_t figure, int level, TestKind kind = KIND_ENEMY) {
     battle_status_table[figure].side = SIDE_ENEMY;
     battle_status_table[figure].ref = figure;
+    actor_table[figure].kind = kind;
     enemy_stats_table[figure] = enemy_level_table[level - 1];
   }
   static void stand_on(uint16_t figure, int x, int y) {
@@ -79,6 +110,24 @@ TEST(EnemyStats, TellingRowsOfTheLevelTable) {
     EXPECT_EQ(e.move_value, r.move);
   }
   for (int n = 0; n < ENEMY_LEVELS; ++n) EXPECT_EQ(enemy_level_table[n].level, n + 1);
+}
+
+TEST(CharacterTables, ExperienceRewardsByLevelBand) {
+  const uint16_t expected[] = {124, 161, 219, 270, 332, 398, 443, 511, 572, 626};
+  EXPECT_EQ(std::vector<uint16_t>(experience_rewards, experience_rewards + REWARD_BANDS),
+            std::vector<uint16_t>(std::begin(expected), std::end(expected)));
+}
+
+TEST(CharacterTables, PromotionLevelsOfTheEightHeroes) {
+  constexpr int N = 0xFFFF;  // never by level
+  const uint16_t expected[8][5] = {
+      {10, 20, 30, N, N}, {10, 23, N, N, N}, {10, 23, N, N, N},  {10, 23, N, N, N},
+      {10, 23, N, N, N},  {12, 26, N, N, N}, {10, 20, 30, N, N}, {10, 23, N, N, N},
+  };
+  ASSERT_EQ(PROMOTION_ROWS, 8);
+  for (int row = 0; row < 8; ++row)
+    for (int rank = 0; rank < 5; ++rank)
+      EXPECT_EQ(promotion_levels[row][rank], expected[row][rank]) << "row " << row << ", rank " << rank;
 }
 
 TEST(EnemyStats, MoveRangeIsMoveValueOver18PlusThreeAtMost13) {
@@ -202,6 +251,61 @@ TEST_F(CharacterRulesTest, ComputeDamageLowersTheTargetAndTellsAKill) {
     EXPECT_EQ(compute_damage(1, 2, 0, BLOW_NORMAL), c.result) << c.name;
     EXPECT_EQ(last_damage, 30) << c.name;
     EXPECT_EQ(enemy_stats_table[2].hp, c.hp_after) << c.name;
+  }
+}
+
+TEST_F(CharacterRulesTest, PlainAttacksCannotHurtAKindThatIsNotHitByThem) {
+  struct Case {
+    const char* name;
+    TestKind kind;
+    int blow;
+    int16_t result;
+    int16_t damage;
+    int draws;
+  };
+  const Case cases[] = {
+      {"normal attack on a ghost", KIND_GHOST, BLOW_NORMAL, 0, 0, 0},
+      {"special on a ghost", KIND_GHOST, BLOW_SPECIAL, 4, 30, 3},
+      {"magic on a ghost", KIND_GHOST, BLOW_MAGIC, 4, 30, 3},
+      {"normal attack on a plain enemy", KIND_ENEMY, BLOW_NORMAL, 4, 30, 3},
+  };
+  for (const Case& c : cases) {
+    place_member(1, 0);
+    character_table[0].ap = character_table[0].ma = 50;
+    character_table[0].lv = 1;
+    place_enemy(2, 3, c.kind);
+    enemy_stats_table[2].dp = enemy_stats_table[2].md = 20;
+    enemy_stats_table[2].hp = 100;
+    last_damage = 77;
+    seed_random(1);
+    EXPECT_EQ(compute_damage(1, 2, 0, c.blow), c.result) << c.name;
+    EXPECT_EQ(last_damage, c.damage) << c.name;
+    EXPECT_EQ(enemy_stats_table[2].hp, 100 - c.damage) << c.name;
+    EXPECT_EQ(random_seed, seed_after(1, c.draws)) << c.name;
+  }
+}
+
+TEST_F(CharacterRulesTest, RowsOutsideTheCharacterTableAreLeftAlone) {
+  // A damaged battle save can name any row; none of these may reach past the table.
+  for (uint16_t row : {uint16_t(CHARACTER_ROWS), uint16_t(0xFFFF)}) {
+    SetUp();
+    place_member(1, row);
+    place_enemy(2, 10);
+    current_actor = 1;
+    seed_random(1);
+    EXPECT_EQ(compute_damage(2, 1, 0, BLOW_NORMAL), 0) << row;
+    EXPECT_EQ(last_damage, 0) << row;
+    EXPECT_EQ(random_seed, 1u) << row;
+    EXPECT_EQ(figure_hp(1), 0) << row;
+    const BlowValues blow = blow_values(1, 2, 0, BLOW_NORMAL);
+    EXPECT_EQ(blow.attack, 0) << row;
+    party_left = 3;
+    knock_out_member(1);
+    EXPECT_EQ(party_left, 3) << row;
+    EXPECT_EQ(battle_status_table[1].status, STATUS_NORMAL) << row;
+    level_up();
+    run_stat_point_window(9);
+    EXPECT_EQ(0, std::memcmp(&character_table, &initial_character_table, sizeof(CharacterTable))) << row;
   }
 }
 
@@ -330,7 +434,7 @@ TEST_F(CharacterRulesTest, AnEnemysKillOfAnotherEnemyEarnsNobody) {
   EXPECT_EQ(credited_character(3), -1);
 }
 
-TEST_F(CharacterRulesTest, KnockOutMemberTakesAHeroOffButLeavesClonesToTheirRemoval) {
+TEST_F(CharacterRulesTest, KnockOutMemberTakesAHeroOffAndAFallenCloneOutOfPlay) {
   place_member(2, 5);
   stand_on(2, 40, 41);
   character_table[5].hp = -3;
@@ -349,8 +453,11 @@ TEST_F(CharacterRulesTest, KnockOutMemberTakesAHeroOffButLeavesClonesToTheirRemo
     stand_on(7, 3, 4);
     knock_out_member(7);
     EXPECT_EQ(party_left, 3);
-    EXPECT_EQ(battle_status_table[7].status, STATUS_NORMAL);
-    EXPECT_EQ(character_table[21].condition, condition);
+    EXPECT_EQ(battle_status_table[7].status, STATUS_OUT);
+    EXPECT_EQ(actor_table[7].hidden, 1);
+    EXPECT_EQ(occupancy_grid[4 * 150 + 3], 0);
+    EXPECT_STREQ(character_table[21].name, "empty");
+    EXPECT_EQ(character_table[21].condition, CONDITION_NORMAL);
   }
 }
 
@@ -512,92 +619,7 @@ TEST(StatPoints, TheComputersShareForItsFigures) {
   EXPECT_EQ(c.sw, 255);
 }
 
-TEST_F(CharacterRulesTest, LevelUpRaisesByTheLevelsGainedAndGivesNinePointsOnce) {
-  struct Case {
-    const char* name;
-    uint32_t ex, mark;
-    int levels;
-  };
-  const Case cases[] = {
-      {"no level yet", 1499, 0, 0},
-      {"one level", 1500, 0, 1},
-      {"1499 to 3001: two levels", 3001, 0, 2},
-      {"already counted", 4600, 3, 0},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    place_member(1, 2);
-    current_actor = 1;
-    CharacterRecord& row = character_table[2];
-    row.ex = c.ex;
-    row.level_mark = c.mark;
-    const int lv = row.lv;
-    const int stats = stat_sum(row);
-    level_up();
-    EXPECT_EQ(row.lv, lv + c.levels) << c.name;
-    EXPECT_EQ(uint32_t(row.level_mark), c.ex / 1500) << c.name;
-    EXPECT_EQ(stat_sum(row), stats + (c.levels ? 9 : 0)) << c.name;
-  }
-}
-
-TEST_F(CharacterRulesTest, LevelUpDerivesWithoutRefillingAndComputerFiguresGetTheirShare) {
-  place_member(1, 4, SIDE_COMPUTER);
-  current_actor = 1;
-  CharacterRecord& row = character_table[4];
-  row.hp = 5;
-  row.ex = 1500 * 13;
-  row.level_mark = 12;  // LV 12 -> 13, below the next promotion at 23
-  const uint8_t it = row.it, sp = row.sp, pw = row.pw, sw = row.sw;
-  level_up();
-  EXPECT_EQ(row.lv, 13);
-  EXPECT_EQ(row.it, it + 2);
-  EXPECT_EQ(row.sp, sp + 2);
-  EXPECT_EQ(row.pw, pw + 3);
-  EXPECT_EQ(row.sw, sw + 2);
-  EXPECT_EQ(row.hp, 5);
-  EXPECT_EQ(row.max_hp, row.pw + 2 * row.sw);
-  EXPECT_EQ(row.class_rank, 1);
-}
-
-TEST_F(CharacterRulesTest, PromotionOncePerLevelUp) {
-  place_member(1, 0);
-  current_actor = 1;
-  CharacterRecord& row = character_table[0];
-  row.lv = 19;
-  row.class_rank = 0;
-  row.level_mark = 18;
-  row.ex = 1500 * 19;
-  row.hp = 1;
-  level_up();
-  EXPECT_EQ(row.lv, 20);
-  EXPECT_EQ(row.class_rank, 1) << "one promotion, though LV 20 is past rank 1's level too";
-  EXPECT_EQ(row.hp, row.max_hp) << "a promotion refills HP";
-  EXPECT_EQ(row.mp, row.max_mp);
-  row.ex += 1500;
-  level_up();
-  EXPECT_EQ(row.lv, 21);
-  EXPECT_EQ(row.class_rank, 2);
-  row.ex += 1500;
-  level_up();
-  EXPECT_EQ(row.class_rank, 2) << "rank 2 is left at LV 30";
-}
-
-TEST_F(CharacterRulesTest, NoLevelPromotionForTheLastHeroesOrTheLastRanks) {
-  const struct { uint16_t row, rank; } cases[] = {{8, 0}, {9, 0}, {1, 2}, {0, 3}, {6, 4}};
-  for (const auto& c : cases) {
-    SetUp();
-    place_member(1, c.row);
-    current_actor = 1;
-    CharacterRecord& row = character_table[c.row];
-    row.lv = 98;
-    row.class_rank = c.rank;
-    row.ex = 1500 * 99;
-    row.level_mark = 98;
-    level_up();
-    EXPECT_EQ(row.lv, 99);
-    EXPECT_EQ(row.class_rank, c.rank) << c.row;
-  }
-}
+// Level-ups play on the battle map: tests/battle/map_view/character_scenes_test.cpp.
 
 TEST_F(CharacterRulesTest, ClonesAndSummonsNeverLevelUp) {
   for (uint8_t condition : {CONDITION_CLONE, CONDITION_SUMMON}) {

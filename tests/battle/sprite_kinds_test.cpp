@@ -121,9 +121,6 @@ TEST_F(SpriteKindsTest, ABadBlockChangesNothing) {
   far.put_bytes(good);
   far.patch_u32(782, 0xFFFFFFF0u);
   cases.emplace_back("offset far past the end", far.take());
-  Bytes spilling = good;
-  spilling[924 + 189 + 8] = 254;  // a stream without its end
-  cases.emplace_back("a stream that runs off its size", spilling);
   for (const auto& [what, bytes] : cases) {
     reset();
     uint16_t counter = 70;
@@ -133,6 +130,16 @@ TEST_F(SpriteKindsTest, ABadBlockChangesNothing) {
     EXPECT_EQ(image_allocated[70], 0) << what;
     EXPECT_EQ(+sprite_kind_table[0].frames_per_direction, 0) << what;
   }
+}
+
+// The walkers stop at the end of a stream and the kernels at their view, so a frame's stream
+// is taken as it is.
+TEST_F(SpriteKindsTest, AFrameThatStraysFromItsSizeLoads) {
+  Bytes spilling = sprite_set(0, {}, "X", {block(2, 0, 9)});
+  spilling[924 + 189 + 8] = 254;  // the stream loses its end code
+  uint16_t counter = 70;
+  EXPECT_EQ(decode_animation_block(spilling, NFS_LAYOUT, 0, &counter, true), nullptr);
+  EXPECT_GT(counter, 70);
 }
 
 TEST_F(SpriteKindsTest, BlocksPastTheTableOrTheSlotsAreRefused) {
@@ -146,6 +153,7 @@ TEST_F(SpriteKindsTest, BlocksPastTheTableOrTheSlotsAreRefused) {
       {"block number past the file", 5000, 70, 0},
       {"negative block", -1, 70, 0},
       {"frames past the last slot", 0, IMAGE_SLOT_COUNT - 7, 0},
+      {"frames into the quit box's slots", 0, SCREEN_IMAGE_SLOTS - 7, 0},
       {"full kind table", 0, 70, SPRITE_KIND_MAX},
   };
   for (const Case& c : cases) {
@@ -156,6 +164,12 @@ TEST_F(SpriteKindsTest, BlocksPastTheTableOrTheSlotsAreRefused) {
     EXPECT_EQ(counter, c.counter) << c.what;
     EXPECT_EQ(sprite_kind_count, c.kinds) << c.what;
   }
+  // Eight frames fit the last eight slots of the screens.
+  reset();
+  uint16_t counter = SCREEN_IMAGE_SLOTS - 8;
+  EXPECT_EQ(decode_animation_block(file, NFS_LAYOUT, 0, &counter, true), nullptr);
+  EXPECT_EQ(counter, SCREEN_IMAGE_SLOTS);
+  reset();
 }
 
 TEST_F(SpriteKindsTest, ATruncatedActionTableIsRefused) {

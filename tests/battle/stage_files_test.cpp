@@ -68,14 +68,17 @@ TEST(StageFileNames, BatThenTheNumberThenPos) {
 }
 
 TEST(CdTracks, EachBattlePlaysItsPair) {
-  EXPECT_EQ(cd_track_table[0].first, 9u);
-  EXPECT_EQ(cd_track_table[0].last, 12u);
-  EXPECT_EQ(cd_track_table[11].first, 9u);
-  EXPECT_EQ(cd_track_table[11].last, 9u);
-  EXPECT_EQ(cd_track_table[20].first, 8u);
-  EXPECT_EQ(cd_track_table[20].last, 7u);
-  EXPECT_EQ(cd_track_table[27].first, 7u);
-  EXPECT_EQ(cd_track_table[27].last, 8u);
+  // Battle b's pair in row b - 1.
+  const CdTrackPair expected[BATTLE_COUNT] = {
+      {9, 12}, {7, 8},   {9, 10},  {7, 8},   {9, 10}, {11, 12}, {7, 8},  // 1 .. 7
+      {9, 10}, {11, 12}, {7, 13},  {11, 12}, {9, 9},  {11, 12}, {7, 8},  // 8 .. 14
+      {9, 10}, {8, 9},   {7, 13},  {11, 12}, {7, 8},  {9, 10},  {8, 7},  // 15 .. 21
+      {7, 9},  {8, 10},  {11, 12}, {7, 8},   {9, 10}, {11, 12}, {7, 8},  // 22 .. 28
+  };
+  for (int b = 0; b < BATTLE_COUNT; ++b) {
+    EXPECT_EQ(cd_track_table[b].first, expected[b].first) << "battle " << b + 1;
+    EXPECT_EQ(cd_track_table[b].last, expected[b].last) << "battle " << b + 1;
+  }
 }
 
 TEST_F(StageFilesTest, FiveKindsThenTheThreeSummons) {
@@ -192,6 +195,135 @@ TEST_F(StageFilesTest, AReloadOnTheSameMapKeepsThePicture) {
   EXPECT_THROW(load_stage_file("bat4.pos", STAGE_LOAD_RELOADED), platform::ProgramExit);
 }
 
+TEST_F(StageFilesTest, AFigureOffTheMapIsNotAdded) {
+  write_kind("orc.nfs", 11, "Orc");
+  dir_.write("bat5.pos", stage("m.map", "p.pal", {{"orc.spr", 1, 0, 1}}, {}));
+  load_stage_file("bat5.pos", STAGE_LOAD_NEW);
+  ASSERT_EQ(actor_count, 1);
+  const int off_map[][2] = {{0, 1}, {1, 0}, {151, 1}, {1, 151}, {-3, 5}, {5, 1000}};
+  for (const auto& cell : off_map) {
+    add_battle_actor(cell[0], cell[1], 0, SIDE_ENEMY, 0, 1, PLACEMENT_AWAKE);
+    EXPECT_EQ(actor_count, 1) << cell[0] << ", " << cell[1];
+  }
+  add_battle_actor(150, 150, 0, SIDE_ENEMY, 0, 1, PLACEMENT_AWAKE);
+  ASSERT_EQ(actor_count, 2);
+  EXPECT_EQ(actor_table[1].cell_x, 149);
+  EXPECT_EQ(actor_table[1].cell_y, 149);
+}
+
+// A battle save restored before the stage is read again: two kinds with their own words and
+// headers, three figures, the battle's counts.
+void restore_saved_battle() {
+  sprite_kind_count = 2;
+  for (int k = 0; k < 2; ++k) {
+    sprite_kind_table[k].frames_per_direction = 1;
+    sprite_kind_table[k].single_direction = 1;
+    sprite_kind_table[k].draw_offset_x = 77;
+    sprite_kind_table[k].control_kind = 2;
+    sprite_kind_table[k].weapon_kind = 1;
+    sprite_kind_table[k].hit_by_physical = 0;
+  }
+  actor_count = 3;
+  actor_table[1].cell_x = 40;
+  actor_table[2].kind = 1;
+  battle_status_table[2].side = SIDE_ENEMY;
+  enemies_total = enemies_left = 4;
+  party_total = party_left = 2;
+}
+
+TEST_F(StageFilesTest, AResumedBattleRebuildsOnlyWhatTheSaveDoesNotHoldUnlessKorean) {
+  write_kind("hero.nfs", 10, "Hero", 5);
+  write_kind("orc.nfs", 11, "Orc", 7);
+  write_kind("box.nfs", 12, "Box");
+  dir_.write("bat6.pos",
+             stage("m.map", "p.pal", {{"hero.spr", 0, 0, 1}, {"orc.spr", 1, 0, 1}, {"box.spr", 3, 0, 0}},
+                   {{{0, 5, 6, 0, 2, 1}}, {{1, 7, 8, 1, 2, 9}}}));
+  restore_saved_battle();
+  load_stage_file("bat6.pos", STAGE_LOAD_RESUMED);
+  if constexpr (kKoreanEdition) {
+    // Every Korean load is a new battle: the figures and the kind words come from the stage.
+    EXPECT_EQ(actor_count, 3);
+    EXPECT_EQ(actor_table[1].cell_x, 4);
+    EXPECT_EQ(actor_table[2].cell_x, 6);
+    EXPECT_EQ(sprite_kind_count, 6);
+    EXPECT_EQ(summon_kind_base, 3);
+    EXPECT_EQ(+sprite_kind_table[0].control_kind, 0);
+    EXPECT_EQ(+sprite_kind_table[0].hit_by_physical, 1);
+    EXPECT_EQ(+sprite_kind_table[0].draw_offset_x, 5) << "the block's header is read";
+    EXPECT_EQ(enemies_total, 1);
+    EXPECT_EQ(enemies_left, 1);
+    EXPECT_EQ(party_total, 1);
+  } else {
+    // The save's figures and counts stay; the kinds it counted are read again, in stage order,
+    // with their saved words and headers, and the summons follow them.
+    EXPECT_EQ(actor_count, 3);
+    EXPECT_EQ(actor_table[1].cell_x, 40);
+    EXPECT_EQ(actor_table[2].kind, 1);
+    EXPECT_EQ(battle_status_table[2].side, SIDE_ENEMY);
+    EXPECT_EQ(sprite_kind_count, 5);
+    EXPECT_EQ(summon_kind_base, 2);
+    EXPECT_STREQ(kind_file_names[1], "orc.nfs");
+    EXPECT_STREQ(kind_file_names[2], "weffreit.nfs");
+    EXPECT_STREQ(kind_display_names[1], "Orc");
+    EXPECT_EQ(kind_speed[1], 7);
+    EXPECT_EQ(image_width[first_sprite_slot[1]], 11);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(+sprite_kind_table[k].control_kind, 2) << k;
+      EXPECT_EQ(+sprite_kind_table[k].weapon_kind, 1) << k;
+      EXPECT_EQ(+sprite_kind_table[k].hit_by_physical, 0) << k;
+      EXPECT_EQ(+sprite_kind_table[k].draw_offset_x, 77) << k;
+    }
+    EXPECT_EQ(enemies_total, 4);
+    EXPECT_EQ(enemies_left, 4);
+    EXPECT_EQ(party_left, 2);
+    EXPECT_EQ(game_state, STATE_RUNNING);
+  }
+  EXPECT_EQ(battle_won, 0);
+}
+
+TEST_F(StageFilesTest, TheMapIsLoadedByModeUnlessTheBattleRestarts) {
+  struct Case {
+    int mode;
+    bool same_map;
+    bool restart;
+    bool loads;
+  };
+  // No map file exists: a load ends the program, so an ended program tells that it was tried.
+  // The Korean edition reads every stage as a new battle.
+  const bool reload_keeps_map = !kKoreanEdition;
+  const Case cases[] = {
+      {STAGE_LOAD_NEW, true, false, true},
+      {STAGE_LOAD_NEW, false, false, true},
+      {STAGE_LOAD_RESUMED, true, false, true},
+      {STAGE_LOAD_RESUMED, false, false, true},
+      {STAGE_LOAD_RELOADED, true, false, !reload_keeps_map},
+      {STAGE_LOAD_RELOADED, false, false, true},
+      {STAGE_LOAD_NEW, false, true, false},
+      {STAGE_LOAD_RESUMED, false, true, false},
+      {STAGE_LOAD_RELOADED, false, true, false},
+  };
+  write_kind("hero.nfs", 10, "Hero");
+  dir_.write("bat7.pos", stage("same.map", "p.pal", {{"hero.spr", 0, 0, 1}}, {}));
+  for (const Case& c : cases) {
+    reset();
+    std::strcpy(stage_map_name, c.same_map ? "same.map" : "before.map");
+    game_state = c.restart ? STATE_BATTLE_RESTART : STATE_RUNNING;
+    actor_count = 1;
+    sprite_kind_count = 1;
+    sprite_kind_table[0].frames_per_direction = 1;
+    sprite_kind_table[0].single_direction = 1;
+    bool ended = false;
+    try {
+      load_stage_file("bat7.pos", c.mode);
+    } catch (const platform::ProgramExit&) {
+      ended = true;
+    }
+    EXPECT_EQ(ended, c.loads) << "mode " << c.mode << (c.same_map ? ", same map" : ", another map")
+                              << (c.restart ? ", restart" : "");
+  }
+  game_state = STATE_BATTLE_RESTART;
+}
+
 TEST_F(StageFilesTest, AMissingStageEndsTheProgram) {
   try {
     load_stage_file("bat99.pos", STAGE_LOAD_NEW);
@@ -224,21 +356,31 @@ TEST(StageFileBytes, BadStagesAreRefused) {
   cases.emplace_back("party character 31", stage("m", "p", kinds, {{{0, 1, 1, 0, 2, 31}}}));
   cases.emplace_back("enemy level 0", stage("m", "p", kinds, {{{0, 1, 1, 1, 2, 0}}}));
   cases.emplace_back("enemy level 100", stage("m", "p", kinds, {{{0, 1, 1, 1, 2, 100}}}));
-  cases.emplace_back("200 figures",
-                     stage("m", "p", kinds, {std::vector<Placement>(200, {0, 1, 1, 1, 2, 1})}));
-  cases.emplace_back("98 kinds", stage("m", "p", std::vector<Kind>(98, {"a.spr", 1, 0, 1}), {}));
+  cases.emplace_back("facing 8", stage("m", "p", kinds, {{{8, 1, 1, 1, 2, 1}}}));
+  cases.emplace_back("facing -1", stage("m", "p", kinds, {{{-1, 1, 1, 1, 2, 1}}}));
+  cases.emplace_back("awake 1", stage("m", "p", kinds, {{{0, 1, 1, 1, 1, 1}}}));
+  cases.emplace_back("awake -1", stage("m", "p", kinds, {{{0, 1, 1, 1, -1, 1}}}));
+  // The camera takes slot 0 and slot 99 is the aimed-at point: 99 figures reach it.
+  cases.emplace_back("99 figures", stage("m", "p", kinds,
+                                         {std::vector<Placement>(50, {0, 1, 1, 1, 2, 1}),
+                                          std::vector<Placement>(49, {0, 1, 1, 1, 2, 1})}));
+  cases.emplace_back("88 kinds", stage("m", "p", std::vector<Kind>(88, {"a.spr", 1, 0, 1}), {}));
   for (const auto& [what, bytes] : cases) {
     StageFile out;
     out.map_name[0] = 'Z';
     EXPECT_NE(decode_stage_file(bytes, -1, true, &out), nullptr) << what;
     EXPECT_EQ(out.map_name[0], 'Z') << what;
   }
-  // 199 figures after the camera fit; 97 kinds leave room for the summons.
-  EXPECT_EQ(decode_stage_file(stage("m", "p", kinds, {std::vector<Placement>(199, {0, 1, 1, 1, 2, 1})}), -1,
-                              true, &parsed),
-            nullptr);
+  // 98 figures after the camera fit, facing every way, asleep or awake; 87 kinds leave thirteen
+  // rows for the summons and an action's kinds.
+  std::vector<Placement> figures;
+  for (int i = 0; i < 98; ++i)
+    figures.push_back({static_cast<int16_t>(i % 8), 1, 1, 1, int16_t(i % 2 ? 2 : 0), 1});
+  ASSERT_EQ(decode_stage_file(stage("m", "p", kinds, {figures}), -1, true, &parsed), nullptr);
+  EXPECT_EQ(parsed.placements.size(), 98u);
+  EXPECT_EQ(parsed.placements[7].facing, 7);
   EXPECT_EQ(
-      decode_stage_file(stage("m", "p", std::vector<Kind>(97, {"a.spr", 1, 0, 1}), {}), -1, true, &parsed),
+      decode_stage_file(stage("m", "p", std::vector<Kind>(87, {"a.spr", 1, 0, 1}), {}), -1, true, &parsed),
       nullptr);
   // A reload reads the restored number of kinds and no placements.
   const Bytes no_placements(good.begin(), good.begin() + 26 + 36);

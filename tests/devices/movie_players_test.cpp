@@ -2,7 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TALV_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALV_LEAK_CHECK 1
+#endif
+#endif
+#ifndef TALV_LEAK_CHECK
+#define TALV_LEAK_CHECK 0
+#endif
+#if TALV_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "devices/application.h"
 #include "devices/sound_bank.h"
@@ -12,6 +29,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "support/headless_platform.h"
+#include "support/log_capture.h"
 #include "support/movie_files.h"
 #include "support/temp_dir.h"
 
@@ -112,6 +130,36 @@ TEST_F(MoviePlayerTest, TheSoundRingIsOneSecondOfFramesPerSecondSegments) {
   EXPECT_EQ(player.segment_size, 2940u);
   EXPECT_EQ(player.frames_per_second, 15u);
   EXPECT_EQ(player.audio_format.average_bytes_per_second, 44100u);
+}
+
+// Every destination pixel is the source pixel at (x * src_w / dst_w, y * src_h / dst_h), for
+// shrinking, growing, equal sizes and a destination cut by its surface.
+TEST(MovieStretch, EveryPixelIsTheNearestSourcePixel) {
+  struct Case {
+    int src_w, src_h, dst_w, dst_h, surface_w, surface_h;
+  } cases[] = {{320, 120, 640, 240, 640, 480}, {640, 240, 640, 240, 640, 480}, {700, 300, 640, 240, 640, 480},
+               {16, 8, 640, 240, 640, 480},    {33, 17, 100, 50, 60, 20},      {5, 3, 5, 3, 8, 8}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> src(static_cast<size_t>(c.src_w) * c.src_h * 2);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 7 + i / 13);
+    const int pitch = c.surface_w * 2;
+    std::vector<uint8_t> dst(static_cast<size_t>(pitch) * c.surface_h, 0xAB);
+    stretch_blit_rgb565(src.data(), c.src_w * 2, c.src_w, c.src_h, dst.data(), pitch, c.surface_w,
+                        c.surface_h, c.dst_w, c.dst_h);
+    int wrong = 0;
+    for (int y = 0; y < c.surface_h; ++y) {
+      for (int x = 0; x < c.surface_w; ++x) {
+        const bool inside = x < std::min(c.dst_w, c.surface_w) && y < std::min(c.dst_h, c.surface_h);
+        const int sx = static_cast<int>(static_cast<int64_t>(x) * c.src_w / c.dst_w);
+        const int sy = static_cast<int>(static_cast<int64_t>(y) * c.src_h / c.dst_h);
+        for (int b = 0; b < 2; ++b) {
+          const uint8_t want = inside ? src[(static_cast<size_t>(sy) * c.src_w + sx) * 2 + b] : 0xAB;
+          wrong += dst[static_cast<size_t>(y) * pitch + x * 2 + b] != want;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.src_w << "x" << c.src_h << " onto " << c.dst_w << "x" << c.dst_h;
+  }
 }
 
 TEST(MovieFrameFit, LargeFramesAreScaledToFitTheScreen) {
@@ -267,14 +315,19 @@ TEST_F(MoviePlayerTest, AMovieThatCannotBePlayedIsSkippedAndTheDisplayRestored) 
   dir_.write("junk.avi", {'R', 'I', 'F', 'F', 8, 0, 0, 0, 'A', 'V', 'I', ' ', 0, 0, 0, 0});
   auto video_only = avi_builder::build_avi(numbered_video(10), nullptr);
   dir_.write("silent.avi", video_only);
+  std::filesystem::create_directories("game");
+  std::filesystem::current_path("game");
+  dir_.write("game/m.avi", video_only);
+  const std::string host_path = (dir_.path() / "silent.avi").string();
   for (bool sound : {false, true}) {
     if (sound) with_sound();
-    // Without sound a silent movie plays; with sound, it has no sound stream and is skipped.
-    for (const char* name : {"missing.avi", "junk.avi", "silent.avi"}) {
+    // A movie without a sound stream plays its pictures silent, with a sound device or not.
+    // Names that leave the data folder are refused like any other data name.
+    for (const char* name : {"missing.avi", "..\\junk.avi", "..\\silent.avi", host_path.c_str(), "m.avi"}) {
       platform::display_keep_frames(false);
       platform::display_keep_frames(true);
       EXPECT_EQ(play_movie(name), 1);
-      bool played = !sound && std::strcmp(name, "silent.avi") == 0;
+      bool played = std::strcmp(name, "m.avi") == 0;
       EXPECT_EQ(!shown_frames(10).empty(), played) << name << (sound ? " with sound" : "");
       EXPECT_EQ(platform::display_bits_per_pixel(), 8) << name;
       ASSERT_NE(app->display->primary, nullptr) << name;
@@ -287,6 +340,78 @@ TEST_F(MoviePlayerTest, AMovieThatCannotBePlayedIsSkippedAndTheDisplayRestored) 
       EXPECT_EQ(movie_video_player, nullptr);
     }
   }
+  std::filesystem::current_path(dir_.path());
+}
+
+// Without an audio stream the sound player shows the pictures alone, as without a ring.
+TEST_F(MoviePlayerTest, AMovieWithoutSoundPlaysSilentWhenASoundDeviceExists) {
+  with_sound();
+  dir_.write("silent.avi", avi_builder::build_avi(numbered_video(15), nullptr));
+  {
+    AviSoundPlayer player("silent.avi", app->display, 0);
+    EXPECT_EQ(player.sound_buffer, nullptr);
+    EXPECT_EQ(player.sound_error, "Soundstream in AVI-File nicht gefunden");
+  }
+  platform::sound_clear_play_log();
+  play_movie("silent.avi");
+  std::vector<int> shown = shown_frames(15);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 12 % 7);
+  EXPECT_TRUE(platform::sound_play_log().empty()) << "nothing to play on the streaming voice";
+}
+
+// The text of the error tells a missing movie from one that is there but cannot be started.
+TEST_F(MoviePlayerTest, AMovieThatDoesNotDecodeFailsToStartRatherThanGoMissing) {
+  std::vector<uint8_t> odd = avi_builder::build_avi(numbered_video(4), nullptr);
+  // The picture's compression becomes one that no decoder knows.
+  const uint8_t strf[] = {'s', 't', 'r', 'f'};
+  auto at = std::search(odd.begin(), odd.end(), std::begin(strf), std::end(strf));
+  ASSERT_NE(at, odd.end());
+  std::copy_n("ZQX9", 4, at + 8 + 16);
+  dir_.write("odd.avi", odd);
+  dir_.write("still.avi", avi_builder::build_avi(test::flat_video(4, 16, 8, 0, 1), nullptr));
+  struct Case {
+    const char* name;
+    const char* error;
+  } cases[] = {
+      {"missing.avi", "AVI-File nicht gefunden"},
+      {"odd.avi", "AVI Init fehlgeschlagen"},
+      {"still.avi", "AVI Init fehlgeschlagen"},  // a rate of 0, after the frame surface is made
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    try {
+      AviPlayer player(c.name, app->display, 0);
+    } catch (const AviError& e) {
+      text = e.text;
+    }
+    EXPECT_EQ(text, c.error) << c.name;
+  }
+}
+
+// A truncated movie plays on over the frames it lacks, and says so in the log once.
+TEST_F(MoviePlayerTest, ATruncatedMovieIsNamedOnceInTheLog) {
+  std::vector<uint8_t> whole = avi_builder::build_avi(numbered_video(30), nullptr);
+  whole.resize(whole.size() / 2);
+  dir_.write("cut.avi", whole);
+  test::LogCapture log;
+  AviPlayer player("cut.avi", app->display, 0);
+  player.playing = 1;
+  for (int frame = 0; frame < player.frame_count; ++frame) EXPECT_EQ(player.decode_frame(frame), 0u);
+  player.playing = 0;
+  EXPECT_EQ(log.count("cut.avi is damaged"), 1) << log.text();
+}
+
+// A constructor that throws runs no destructor: the frame surface made before the failure is
+// released on the way out.
+TEST_F(MoviePlayerTest, AMovieThatFailsAfterItsFrameSurfaceLeaksNothing) {
+  dir_.write("still.avi", avi_builder::build_avi(test::flat_video(4, 16, 8, 0, 1), nullptr));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_THROW(AviPlayer("still.avi", app->display, 0), AviError);
+  }
+#if TALV_LEAK_CHECK
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the frame surface leaked";
+#endif
 }
 
 TEST_F(MoviePlayerTest, AfterTheMovieThePaletteAppliesToTheEightBitDisplay) {
@@ -345,7 +470,10 @@ TEST_F(MoviePlayerTest, TheDataSetsMoviesPlay) {
   for (const char* name : {"open.avi", kKoreanEdition ? "endding.avi" : "ending.avi"}) {
     platform::display_keep_frames(false);
     platform::display_keep_frames(true);
-    std::string path = data + "/" + name;
+    // Movies are data names, found in the current folder like every other data file.
+    std::filesystem::copy_file(data + "/" + name, dir_.path() / name,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string path = name;
     AviSoundPlayer probe(path.c_str(), app->display, 0);
     EXPECT_EQ(probe.frame_surface->width(), 320) << name;
     EXPECT_EQ(probe.frame_surface->height(), 480) << name;

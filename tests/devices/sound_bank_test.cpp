@@ -8,6 +8,7 @@
 #include "devices/application.h"
 #include "edition.h"
 #include "platform/clock.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/wave_bytes.h"
 
@@ -70,6 +71,46 @@ TEST_F(SoundBankTest, TheBankStartsEmptyWithTheDevice) {
   EXPECT_EQ(bank().loaded_count, 0);
   EXPECT_EQ(bank().is_available(), 1);
   EXPECT_TRUE(loaded_slots().empty());
+}
+
+// In a pack the next entry follows a WAVE: a data chunk that claims more than its own RIFF
+// would read that entry's bytes as samples, so it is no complete WAVE.
+TEST_F(SoundBankTest, AWavesDataChunkIsBoundedByItsOwnRiff) {
+  std::vector<unsigned char> first = test::wave_bytes(samples_of(0));
+  const std::vector<unsigned char> second = test::wave_bytes(samples_of(1));
+  // The data chunk's size is the last u32 before the samples: claim the next entry as well.
+  const size_t size_at = first.size() - samples_of(0).size() - 4;
+  const uint32_t claimed = static_cast<uint32_t>(samples_of(0).size() + second.size());
+  for (int k = 0; k < 4; ++k) first[size_at + k] = static_cast<unsigned char>(claimed >> (8 * k));
+  dir.write("talvsndt.snf", test::sound_pack({first, second}));
+  test::LogCapture log;
+  EXPECT_EQ(load_ui_sound(3, 0), 0);
+  EXPECT_EQ(bank().loaded[3], 0);
+  EXPECT_EQ(load_ui_sound(4, 1), 1) << "the next entry reads as itself";
+  EXPECT_EQ(load_ui_sound(5, 0), 0);
+  EXPECT_EQ(log.count("talvsndt.snf is damaged"), 1) << log.text();
+}
+
+// A pack cut short reads on (the sounds it lacks stay silent) and is named in the log once.
+TEST_F(SoundBankTest, ATruncatedPackIsNamedOnceInTheLog) {
+  std::vector<unsigned char> pack = pack_of(8);
+  pack.erase(pack.end() - 20, pack.end());
+  dir.write("talvsnd.snf", pack);
+  test::LogCapture log;
+  EXPECT_EQ(load_effect_sound(3, 7), 0) << "the last sound is cut off";
+  EXPECT_EQ(load_effect_sound(3, 0), 1);
+  EXPECT_EQ(load_effect_sound(4, 7), 0);
+  EXPECT_EQ(load_effect_sound(4, 5000), 0) << "past the offset table";
+  EXPECT_EQ(log.count("talvsnd.snf is damaged"), 1) << log.text();
+}
+
+TEST_F(SoundBankTest, TheKeptBankNeverOutlivesItsBank) {
+  EXPECT_EQ(program_sound_bank, app->sound_bank);
+  delete app->sound_bank;
+  app->sound_bank = nullptr;
+  EXPECT_EQ(program_sound_bank, nullptr) << "a destroyed bank is let go of";
+  app->create_sound_bank();
+  EXPECT_EQ(program_sound_bank, app->sound_bank);
 }
 
 TEST_F(SoundBankTest, UiSoundIdIsFoundThroughTheOffsetTable) {

@@ -1,15 +1,17 @@
 // Either program, run headless in a copy of its data set with an input script: the logos and
 // the title, Exit with the closing picture, Alt+F4 on the title, and New Game through the story
-// (its stand-in steps), the ending and the slideshow back to the title.
+// (its stand-in steps and the Korean save offers), the ending and the slideshow back to the title.
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "edition.h"
+#include "story/save_slots.h"
 #include "support/child_process.h"
 #include "support/data_set.h"
 #include "support/temp_dir.h"
@@ -23,6 +25,9 @@ const char* program() { return kKoreanEdition ? TALV_TALVORN_PATH : TALV_MARVIX_
 // The title's buttons (inside the lit pictures of the data set).
 constexpr const char* NEW_GAME = "318 334";
 constexpr const char* EXIT = "318 425";
+constexpr const char* LOAD = "318 378";
+// Cancel on a save screen.
+constexpr const char* CANCEL = "430 300";
 // The title menu is up well before this frame: two logos and the title logo last 5 to 6
 // seconds each, with their fades.
 constexpr int TITLE_UP_FRAME = 2000;
@@ -36,6 +41,8 @@ ProgramResult run_program(const test::TempDir& dir, const std::string& script, b
   const fs::path game = dir.path() / "game";
   fs::create_directories(game);
   test::copy_data_set_root(game);
+  fs::create_directories(game / "tdata");
+  fs::copy_file(fs::path(test::data_set_dir()) / "tdata/saveload.spr", game / "tdata/saveload.spr");
   std::ofstream(dir.path() / "input.txt") << script;
   std::vector<std::string> env = {"TALV_BACKEND=headless",
                                   "TALV_SCRIPT=" + (dir.path() / "input.txt").string()};
@@ -65,13 +72,42 @@ TEST(ProgramRun, AltF4OnTheTitleEndsWithCodeOne) {
   EXPECT_EQ(run.result.exit_code, 1) << run.result.output;
 }
 
+TEST(ProgramRun, LoadOnTheTitleOpensTheLoadScreenWhoseCancelBringsTheTitleBack) {
+  test::TempDir dir;
+  // A town save in the first slot and a damaged one in the second.
+  SaveRecord record;
+  record.header = make_save_header(7, "INERHEIM", std::tm{});
+  record.party = initial_party_block();
+  const std::vector<uint8_t> save = encode_save(record);
+  fs::create_directories(dir.path() / "game");
+  std::ofstream(dir.path() / "game" / "talvorn1.sav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
+  std::ofstream(dir.path() / "game" / "talvorn2.sav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(save.data()), 100);
+  // The load screen is up after the title's fade-out and its own fade-in.
+  ProgramResult run = run_program(dir, at(TITLE_UP_FRAME, std::string("click ") + LOAD) +
+                                           at(TITLE_UP_FRAME + 200, "click 300 175") +
+                                           at(TITLE_UP_FRAME + 220, "click 205 300") +
+                                           at(TITLE_UP_FRAME + 240, std::string("click ") + CANCEL) +
+                                           at(TITLE_UP_FRAME + 600, std::string("click ") + EXIT));
+  EXPECT_EQ(run.result.exit_code, 0) << run.result.output;
+  EXPECT_EQ(run.result.output.find("exhausted"), std::string::npos) << run.result.output;
+}
+
 TEST(ProgramRun, NewGameRunsTheStoryToTheEndingAndTheSlideshowAndBackToTheTitle) {
   test::TempDir dir;
   // The prologue lasts 180 seconds (the Korean one 48), the slideshow 100 and more: Exit is
   // clicked on the title once they are over.
   constexpr int EXIT_FRAME = TITLE_UP_FRAME + 60 * 360;
-  ProgramResult run = run_program(dir, at(TITLE_UP_FRAME, std::string("click ") + NEW_GAME) +
-                                           at(EXIT_FRAME, std::string("click ") + EXIT));
+  std::string script = at(TITLE_UP_FRAME, std::string("click ") + NEW_GAME);
+  if constexpr (kKoreanEdition) {
+    // The Korean story offers a save before each of its fourteen flagged steps: Cancel is
+    // clicked now and then until the story is over (nothing else on the way reads a click).
+    for (int frame = TITLE_UP_FRAME + 120; frame < EXIT_FRAME - 600; frame += 45)
+      script += at(frame, std::string("click ") + CANCEL);
+  }
+  script += at(EXIT_FRAME, std::string("click ") + EXIT);
+  ProgramResult run = run_program(dir, script);
   EXPECT_EQ(run.result.exit_code, 0) << run.result.output;
   const fs::path options = run.folder / "talvorn.opt";
   if constexpr (kKoreanEdition) {

@@ -28,7 +28,9 @@ TEST(FileLayer, DataNamesMapOntoFoldersInAnyCase) {
       {"tdata/face.spr", true},
       {"tdata\\..\\tdata\\face.spr", false},
       {"\\tdata\\face.spr", false},
-      {"c:\\tdata\\face.spr", false},
+      {"c:\\tdata\\face.spr", true},  // the installer's drive root is the data folder
+      {"c:tdata\\face.spr", false},
+      {"c:\\..\\tdata\\face.spr", false},
       {"tdata\\nothing.spr", false},
       {"tdata", false},
       {"", false},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/platform.h"
 #include "support/data_set.h"
 #include "support/headless_platform.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -155,6 +157,28 @@ TEST_F(ImageSlots, HitTestCodes) {
   EXPECT_EQ(hit_test_image(0, 0, 8), 0) << "an empty slot has no pixels";
 }
 
+// Rows are found by counting every byte equal to 254, a skip count of 254 too, as the game did:
+// the stream below has its second row start right after that count.
+TEST_F(ImageSlots, AHitTestRowStartsAfterASkipCountOf254) {
+  const Bytes stream = {0, 254, 1, 254, 5, 253};
+  struct Case {
+    int x, y, hit;
+  } cases[] = {{254, 0, 0}, {0, 1, 0}, {0, 2, 1}, {1, 2, 0}, {0, 3, 0}};
+  for (const Case& c : cases) EXPECT_EQ(hit_test_rle(stream, c.x, c.y), c.hit) << c.x << "," << c.y;
+  EXPECT_EQ(hit_test_rle(Bytes{0, 254, 2, 253}, 254, 0), 1) << "the skip itself moves 254 columns";
+}
+
+// A frame of nothing but long skip runs passes 2^31 columns; the column must count on (an int
+// overflows there, which the sanitizer stops).
+TEST_F(ImageSlots, TheHitTestsColumnDoesNotWrapOnALongFrame) {
+  Bytes stream;
+  const size_t runs = (size_t{1} << 31) / 255 + 2;
+  stream.reserve(runs * 2 + 2);
+  for (size_t i = 0; i < runs; ++i) stream.insert(stream.end(), {0, 255});
+  stream.insert(stream.end(), {4, 253});
+  EXPECT_EQ(hit_test_rle(stream, INT_MAX, 0), 0);
+}
+
 TEST_F(ImageSlots, WhichLoadsOneFrameIntoTheFirstSlotAndTheCountIsReturned) {
   std::vector<Frame> frames;
   for (int i = 0; i < 10; ++i)
@@ -189,10 +213,6 @@ TEST_F(ImageSlots, BadSpriteFilesAreRefused) {
       {"empty", {}, 0, ALL_FRAMES},
       {"count only", {1, 0}, 0, ALL_FRAMES},
       {"truncated data", Bytes(good.begin(), good.end() - 1), 0, ALL_FRAMES},
-      {"no end code", sprite_file({{2, 2, {4, 4, 254}}}, true), 0, ALL_FRAMES},
-      {"wider than its width", sprite_file({{2, 2, {4, 4, 4, 254, 253}}}, true), 0, ALL_FRAMES},
-      {"taller than its height", sprite_file({{2, 1, {4, 254, 4, 254, 253}}}, true), 0, ALL_FRAMES},
-      {"half a skip run", sprite_file({{2, 1, {0}}}, true), 0, ALL_FRAMES},
       {"frames beyond the slots", good, IMAGE_SLOT_COUNT - 0, ALL_FRAMES},
       {"which not below the count", good, 0, 1},
       {"size beyond the file",
@@ -215,6 +235,34 @@ TEST_F(ImageSlots, BadSpriteFilesAreRefused) {
   int count = 0;
   EXPECT_NE(decode_sprite_file(big_count, 100, ALL_FRAMES, false, false, &count), nullptr)
       << "3000 frames from slot 100 do not fit";
+}
+
+// Only what lies outside the file is refused: a stream that strays from its stated size draws,
+// bounded by the view and by the end of its bytes.
+TEST_F(ImageSlots, FramesThatStrayFromTheirSizeLoadAndDrawInsideTheView) {
+  struct Case {
+    const char* what;
+    Bytes stream;
+    int pixels;  // colour pixels written at (0, 0) of a 4 x 3 view
+  } cases[] = {
+      {"no end code", {4, 4, 254}, 2},
+      {"wider than its width", {4, 4, 4, 254, 253}, 3},
+      {"taller than its height", {4, 254, 4, 254, 4, 254, 4, 254, 253}, 3},
+      {"half a skip run", {4, 0}, 1},
+      {"past the view's right edge", {0, 3, 4, 4, 253}, 2},
+  };
+  for (const Case& c : cases) {
+    int count = 0;
+    ASSERT_EQ(decode_sprite_file(sprite_file({{2, 1, c.stream}}, true), 60, ALL_FRAMES, true, false, &count),
+              nullptr)
+        << c.what;
+    EXPECT_EQ(image_bytes[60], c.stream.size()) << c.what;
+    Bytes pixels(4 * 3, 1);
+    PixelView view{pixels.data(), 4, 4, 3};
+    draw_rle(view, image_data(60), 0);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 4), c.pixels) << c.what;
+    free_image_block(60);
+  }
 }
 
 TEST_F(ImageSlots, RawFilesLoadEveryImageAndRefuseTruncation) {
@@ -280,29 +328,76 @@ TEST_F(ImageSlots, PcxRunsCrossRowsAndPastTheEndAreCut) {
   EXPECT_EQ(base_palette[200][2], 55);
 }
 
-TEST_F(ImageSlots, PcxShortDataLeavesZerosAndNoPaletteIsTakenWithoutIts0x0C) {
+TEST_F(ImageSlots, PcxShortDataLeavesZerosAndAShortFileKeepsThePalette) {
   base_palette[5][0] = 77;
-  ASSERT_EQ(decode_pcx_image(pcx_file(3, 1, {9, 0xC2, 4}, false), 40), nullptr);
+  const char* damage = nullptr;
+  ASSERT_EQ(decode_pcx_image(pcx_file(3, 1, {9, 0xC2, 4}, false), 40, &damage), nullptr);
   EXPECT_EQ(Bytes(image_pixels[40], image_pixels[40] + 8), (Bytes{9, 4, 4, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(base_palette[5][0], 77) << "no palette in the file";
+  EXPECT_EQ(base_palette[5][0], 77) << "a file shorter than a palette has none";
+  EXPECT_NE(damage, nullptr);
   ASSERT_EQ(decode_pcx_image(pcx_file(3, 1, {0xC2}, false), 40), nullptr) << "a run byte at the very end";
+  ASSERT_EQ(decode_pcx_image(pcx_file(3, 1, {1, 2, 3, 4, 5, 6, 7, 8}, true), 40, &damage), nullptr);
+  EXPECT_EQ(damage, nullptr) << "a whole picture with its palette";
 }
 
-TEST_F(ImageSlots, PcxHeadersAreChecked) {
+// A picture cut short loads with the rest of it 0 and is named in the log once.
+TEST_F(ImageSlots, ACutPictureIsNamedOnceInTheLog) {
+  test::TempDir dir;
+  Bytes whole = pcx_file(63, 63, Bytes(64 * 64, 9), true);
+  Bytes cut(whole.begin(), whole.begin() + 128 + 1000);
+  dir.write("cut.pcx", cut);
+  dir.write("whole.pcx", whole);
+  test::LogCapture log;
+  for (int i = 0; i < 2; ++i) {
+    load_pcx_image("cut.pcx", 41, 8);
+    EXPECT_EQ(image_pixels[41][999], 9);
+    EXPECT_EQ(image_pixels[41][64 * 64 - 1], 0);
+  }
+  load_pcx_image("whole.pcx", 42, 8);
+  EXPECT_EQ(log.count("is damaged"), 1) << log.text();
+  EXPECT_EQ(log.count("cut.pcx is damaged"), 1) << log.text();
+  free_image_block(41);
+  free_image_block(42);
+}
+
+// The palette is the last 768 bytes whatever stands before them, marker or not.
+TEST_F(ImageSlots, ThePcxPaletteIsTheFilesLast768Bytes) {
+  Bytes file = pcx_file(1, 0, {5, 6}, false);
+  file.insert(file.end(), 40, 0xEE);  // no 0x0C marker, and padding before the palette
+  for (int i = 0; i < 256; ++i) file.insert(file.end(), {static_cast<uint8_t>(i), 1, 2});
+  ASSERT_EQ(decode_pcx_image(file, 40), nullptr);
+  EXPECT_EQ(base_palette[0][0], 0);
+  EXPECT_EQ(base_palette[200][0], 200);
+  EXPECT_EQ(base_palette[200][2], 2);
+  EXPECT_EQ(Bytes(image_pixels[40], image_pixels[40] + 2), (Bytes{5, 6}));
+}
+
+// Only xmax and ymax are read; a picture is refused only when it cannot be decoded safely.
+TEST_F(ImageSlots, PcxPicturesAreSizedByXmaxAndYmaxAlone) {
   struct Case {
     const char* what;
     Bytes file;
+    bool taken;
   } cases[] = {
-      {"short header", Bytes(100, 0)},
-      {"xmin not 0", pcx_file(3, 1, {}, false, 1)},
-      {"4 bits", pcx_file(3, 1, {}, false, 0, 4)},
-      {"three planes", pcx_file(3, 1, {}, false, 0, 8, 3)},
-      {"too large", pcx_file(65535, 65535, {}, false)},
+      {"no size", Bytes(11, 0), false},
+      {"a header cut after the size",
+       [] {
+         Bytes f = pcx_file(3, 1, {}, false);
+         f.resize(12);
+         return f;
+       }(),
+       true},
+      {"xmin not 0", pcx_file(3, 1, {}, false, 1), true},
+      {"4 bits", pcx_file(3, 1, {}, false, 0, 4), true},
+      {"three planes", pcx_file(3, 1, {}, false, 0, 8, 3), true},
+      {"too large for a slot", pcx_file(65535, 0, {}, false), false},
+      {"too large to allocate", pcx_file(8191, 8191, {}, false), false},
   };
-  for (const Case& c : cases) EXPECT_NE(decode_pcx_image(c.file, 40), nullptr) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(decode_pcx_image(c.file, 40) == nullptr, c.taken) << c.what;
   EXPECT_NE(decode_pcx_image(pcx_file(3, 1, {}, false), IMAGE_SLOT_COUNT), nullptr);
-  // A 640 x 480 picture whatever its bytes per line.
-  Bytes wide = pcx_file(639, 479, {}, false);
+  // A 640 x 480 picture whatever its xmin, ymin and bytes per line.
+  Bytes wide = pcx_file(639, 479, {}, false, 17);
+  wide[6] = 9;
   wide[66] = 99;
   ASSERT_EQ(decode_pcx_image(wide, 40), nullptr);
   EXPECT_EQ(image_width[40], 640);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "databuild/map_format.h"
@@ -180,6 +182,110 @@ TEST(Lzss, TheEncoderNeverReachesRingBytesNotYetWritten) {
       lzss_add_block(out.data(), out.size());
       EXPECT_EQ(lzss_decode_bytes(packed, LZSS_MODE_MEMORY), data.size());
       EXPECT_EQ(out, data) << "trial " << trial;
+    }
+  }
+}
+
+// The decoder as the format describes it, one byte at a time through the ring, carrying its
+// ring and write position from one call to the next as the game's does.
+struct PlainDecoder {
+  uint8_t ring[LZSS_RING_SIZE];
+  unsigned w = LZSS_RING_START;
+  void reset() {
+    std::fill(ring, ring + LZSS_RING_START, ' ');
+    w = LZSS_RING_START;
+  }
+  // Into blocks of the given sizes (memory null: dropped), until the last is full or the
+  // input ends; returns the bytes produced.
+  size_t decode(const std::vector<uint8_t>& in, const std::vector<std::pair<uint8_t*, size_t>>& blocks) {
+    size_t block = 0, offset = 0, produced = 0, at = 0;
+    auto put = [&](uint8_t c) {
+      while (block < blocks.size() && offset == blocks[block].second) {
+        ++block;
+        offset = 0;
+      }
+      if (block == blocks.size()) return false;
+      if (blocks[block].first != nullptr) blocks[block].first[offset] = c;
+      ++offset;
+      ++produced;
+      ring[w] = c;
+      w = (w + 1) & (LZSS_RING_SIZE - 1);
+      return !(block + 1 == blocks.size() && offset == blocks[block].second);
+    };
+    for (;;) {
+      if (at >= in.size()) return produced;
+      const unsigned flags = in[at++];
+      for (int item = 0; item < 8; ++item) {
+        if (flags & (1u << item)) {
+          if (at >= in.size()) return produced;
+          if (!put(in[at++])) return produced;
+        } else {
+          if (at + 2 > in.size()) return produced;
+          const unsigned position = in[at] | ((in[at + 1] & 0xF0u) << 4);
+          const unsigned length = (in[at + 1] & 0x0Fu) + LZSS_MIN_LENGTH;
+          at += 2;
+          for (unsigned i = 0; i < length; ++i)
+            if (!put(ring[(position + i) & (LZSS_RING_SIZE - 1)])) return produced;
+        }
+      }
+    }
+  }
+};
+
+// Random streams (references anywhere in the ring, overlapping their own output, at distance 0
+// and across the wrap) decode as the plain decoder does, into one large block, into blocks of
+// many sizes with dropped ones among them, and over what the previous stream left in the ring.
+TEST(Lzss, EveryStreamDecodesAsThePlainRingDecoderDoes) {
+  std::mt19937 rng(23);
+  PlainDecoder plain;
+  plain.reset();
+  lzss_reset();
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<uint8_t> in;
+    const size_t groups = 200 + rng() % 3000;
+    const unsigned literal_share = rng() % 256;
+    for (size_t g = 0; g < groups; ++g) {
+      uint8_t flags = 0;
+      for (int i = 0; i < 8; ++i) flags = static_cast<uint8_t>(flags | ((rng() % 256 < literal_share) << i));
+      in.push_back(flags);
+      for (int i = 0; i < 8; ++i) {
+        in.push_back(static_cast<uint8_t>(rng()));
+        if (!(flags & (1u << i))) in.push_back(static_cast<uint8_t>(rng()));
+      }
+    }
+    in.resize(in.size() - rng() % 12);  // an end inside a group or a reference
+    std::vector<size_t> sizes;
+    const int layout = trial % 4;
+    if (layout == 0) sizes = {40000};
+    if (layout == 1) sizes = {2, 2, 1000, 0, 150, 7000, 30000};
+    if (layout == 2) sizes = {5000, 100, 20000};
+    if (layout == 3) sizes = {300, 9000, 161, 162, 163, 50000};
+    const bool drop_second = trial % 3 == 0;
+    std::vector<std::vector<uint8_t>> fast(sizes.size()), slow(sizes.size());
+    std::vector<std::pair<uint8_t*, size_t>> slow_blocks;
+    const bool same_file = trial % 5 != 0;  // otherwise a new file: both rings reset
+    if (!same_file) {
+      plain.reset();
+      lzss_reset();
+    } else {
+      // A new file keeps ring bytes 4078..4095, as both decoders do.
+      std::fill(plain.ring, plain.ring + LZSS_RING_START, ' ');
+      plain.w = LZSS_RING_START;
+      lzss_reset();
+    }
+    for (size_t b = 0; b < sizes.size(); ++b) {
+      fast[b].assign(sizes[b], 0xEE);
+      slow[b].assign(sizes[b], 0xEE);
+      const bool dropped = drop_second && b == 1;
+      lzss_add_block(dropped ? nullptr : fast[b].data(), sizes[b]);
+      slow_blocks.push_back({dropped ? nullptr : slow[b].data(), sizes[b]});
+    }
+    const size_t want = plain.decode(in, slow_blocks);
+    EXPECT_EQ(lzss_decode_bytes(in, LZSS_MODE_MEMORY), want) << "trial " << trial;
+    for (size_t b = 0; b < sizes.size(); ++b) {
+      size_t first = 0;
+      while (first < sizes[b] && fast[b][first] == slow[b][first]) ++first;
+      EXPECT_EQ(first, sizes[b]) << "trial " << trial << " block " << b;
     }
   }
 }

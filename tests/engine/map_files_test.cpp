@@ -142,7 +142,7 @@ TEST_F(MapFiles, AFileThatEndsEarlyLeavesTheRestOfThePicture) {
   }
 }
 
-TEST_F(MapFiles, MapsOfOtherSizesAreRejectedBeforeAnythingChanges) {
+TEST_F(MapFiles, MapsLargerThanThePresetAreRejectedBeforeAnythingChanges) {
   MapLayout first = plain_layout(10);
   write_map("first.map", first.serialize());
   ASSERT_EQ(read_map_file("first.map"), MapLoadResult::loaded);
@@ -154,8 +154,10 @@ TEST_F(MapFiles, MapsOfOtherSizesAreRejectedBeforeAnythingChanges) {
     MapLoadResult result;
   } cases[] = {
       {MAP_HEADER_BYTES - 4, 2401, MapLoadResult::rejected},
-      {MAP_HEADER_BYTES - 4, 640, MapLoadResult::rejected},
-      {MAP_HEADER_BYTES - 2, 1799, MapLoadResult::rejected},
+      {MAP_HEADER_BYTES - 4, 0xFFFF, MapLoadResult::rejected},
+      {MAP_HEADER_BYTES - 2, 1801, MapLoadResult::rejected},
+      {MAP_HEADER_BYTES - 4, 640, MapLoadResult::loaded},
+      {MAP_HEADER_BYTES - 2, 1799, MapLoadResult::loaded},
       {0, 151, MapLoadResult::rejected},
       {2, 0xFFFF, MapLoadResult::rejected},
       {0, 150, MapLoadResult::loaded},
@@ -186,6 +188,64 @@ TEST_F(MapFiles, MapsOfOtherSizesAreRejectedBeforeAnythingChanges) {
       surface = map_surface;
     }
   }
+}
+
+// The blocks keep the preset's layout; only the blocking pass uses the stated size.
+TEST_F(MapFiles, ASmallerPictureLoadsAndBlocksTheCellsOffItsStatedSize) {
+  MapLayout layout = plain_layout(7);
+  const int16_t xs[] = {591, 592, 100, 100};
+  const int16_t ys[] = {100, 100, 431, 432};
+  for (int i = 0; i < 4; ++i) {
+    layout.anchor(i, 0) = {xs[i], ys[i]};
+    layout.set_blocked(i, 0, false);
+  }
+  std::vector<uint8_t> bytes = layout.serialize();
+  bytes[MAP_HEADER_BYTES - 4] = 640 & 0xFF;
+  bytes[MAP_HEADER_BYTES - 3] = 640 >> 8;
+  bytes[MAP_HEADER_BYTES - 2] = 480 & 0xFF;
+  bytes[MAP_HEADER_BYTES - 1] = 480 >> 8;
+  write_map("small.map", bytes);
+  ASSERT_EQ(read_map_file("small.map"), MapLoadResult::loaded);
+  EXPECT_EQ(map_width, 640);
+  EXPECT_EQ(map_height, 480);
+  const int16_t blocked[] = {0, 1, 0, 1};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(cell_attributes[i].blocked, blocked[i]) << xs[i] << "," << ys[i];
+  EXPECT_EQ(std::memcmp(surface_pixels(), layout.picture().data(), MAP_PICTURE_BYTES), 0)
+      << "the picture is still read as 2400 x 1800";
+  EXPECT_EQ(std::memcmp(occlusion_masks[1], layout.mask(1).data(), MAP_MASK_BYTES), 0);
+}
+
+// The installer writes the CD's drive root as the data root: the maps are found in the data
+// folder all the same.
+TEST_F(MapFiles, ADriveRootAsTheDataRootNamesTheDataFolder) {
+  write_map("drive.map", plain_layout(12).serialize());
+  for (const char* root : {"D:\\", "d:/", "E:\\"}) {
+    std::snprintf(data_root, sizeof data_root, "%s", root);
+    EXPECT_EQ(read_map_file("drive.map"), MapLoadResult::loaded) << root;
+  }
+  std::snprintf(data_root, sizeof data_root, "..\\");
+  EXPECT_EQ(read_map_file("drive.map"), MapLoadResult::missing) << "a root that leaves the folder is refused";
+  std::memset(data_root, 0, sizeof data_root);
+}
+
+TEST_F(MapFiles, AMapThatEndsEarlyIsNamedOnceInTheLog) {
+  test::TempDir logs;
+  platform::Settings settings = platform::settings();
+  const platform::Settings saved = settings;
+  settings.log_file = (logs.path() / "log.txt").string();
+  platform::configure(settings);
+  platform::reset_for_tests();
+  std::vector<uint8_t> bytes = plain_layout(3).serialize();
+  bytes.resize(MAP_HEADER_BYTES + 5000);
+  logs.write("map/cut.map", databuild::lzss_encode(bytes));
+  logs.write("map/whole.map", databuild::lzss_encode(plain_layout(4).serialize()));
+  ASSERT_EQ(read_map_file("cut.map"), MapLoadResult::loaded);
+  ASSERT_EQ(read_map_file("cut.map"), MapLoadResult::loaded);
+  ASSERT_EQ(read_map_file("whole.map"), MapLoadResult::loaded);
+  platform::configure(saved);
+  const std::vector<unsigned char> log = logs.read("log.txt");
+  const std::string text(log.begin(), log.end());
+  EXPECT_EQ(text, "map\\cut.map is damaged: the map ends early\n");
 }
 
 TEST_F(MapFiles, MaskLayersOtherThanOneAreTakenAsZero) {

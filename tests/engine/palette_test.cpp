@@ -74,7 +74,7 @@ TEST_F(Palette, NearestIndexTakesTheFirstOfEqualDistances) {
 
 TEST_F(Palette, LoadingTakesSixBitColoursAndTheCube) {
   Bytes file = grey_palette_file();
-  file[3 * 7] = 0xFF;  // a component above 63 is masked to 6 bits
+  file[3 * 7] = 0x40;  // a component above 63 is the brightest, not 0
   ASSERT_TRUE(decode_palette_file(file));
   EXPECT_EQ(palette6_red[7], 63);
   EXPECT_EQ(base_palette[7][0], 252);
@@ -82,7 +82,8 @@ TEST_F(Palette, LoadingTakesSixBitColoursAndTheCube) {
   EXPECT_EQ(palette6_green[100], 25);
   EXPECT_EQ(base_palette[100][1], 100);
   EXPECT_EQ(lookup_colour_cube(10, 0, 0), 40);
-  EXPECT_EQ(lookup_colour_cube(10 + 64, 0, 0), 40) << "components out of range stay in the cube";
+  EXPECT_EQ(lookup_colour_cube(10 + 64, 0, 0), 252) << "a component above 63 is taken as 63";
+  EXPECT_EQ(lookup_colour_cube(63, 0, 0), 252);
   EXPECT_EQ(colour_white, 252);
   EXPECT_EQ(colour_yellow, 212);
   EXPECT_EQ(colour_blue, 92);
@@ -120,6 +121,56 @@ TEST_F(Palette, ShadeTablesScaleByTenths) {
     EXPECT_EQ(shade_tables[5][i], i) << "table 5 keeps red";
     EXPECT_EQ(shade_tables[4][i], i * 6 / 10);
     EXPECT_EQ(shade_tables[0][i], i * 9 / 10);
+  }
+}
+
+// A palette whose colour i has components that differ per channel, and a cube that answers
+// one channel of its colour: each channel of a table can then be read back on its own.
+Bytes channel_palette_file(int channel) {
+  Bytes file;
+  for (int i = 0; i < 256; ++i)
+    file.insert(file.end(), {static_cast<uint8_t>(i % 64), static_cast<uint8_t>((i * 3 + 7) % 64),
+                             static_cast<uint8_t>((i * 5 + 11) % 64)});
+  for (int r = 0; r < 64; ++r)
+    for (int g = 0; g < 64; ++g)
+      for (int b = 0; b < 64; ++b)
+        file.push_back(static_cast<uint8_t>(channel == 0 ? r : channel == 1 ? g : b));
+  return file;
+}
+int component_of(int i, int channel) {
+  return channel == 0 ? i % 64 : channel == 1 ? (i * 3 + 7) % 64 : (i * 5 + 11) % 64;
+}
+
+TEST_F(Palette, EveryShadeTableScalesEveryChannelByItsFactor) {
+  // Tenths of red, green and blue per table, as the game has them.
+  static constexpr int factors[10][3] = {{9, 4, 4},  {7, 7, 8}, {4, 4, 9}, {6, 6, 6}, {6, 5, 5},
+                                         {10, 6, 4}, {5, 3, 2}, {9, 4, 9}, {4, 9, 9}, {9, 9, 4}};
+  for (int k = 0; k < 10; ++k)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(tint_factors[k][c], factors[k][c]) << k << "," << c;
+  for (int channel = 0; channel < 3; ++channel) {
+    ASSERT_TRUE(decode_palette_file(channel_palette_file(channel)));
+    build_shade_tables();
+    int wrong = 0;
+    for (int k = 0; k < 10; ++k)
+      for (int i = 0; i < 256; ++i)
+        wrong += shade_tables[k][i] != component_of(i, channel) * factors[k][channel] / 10;
+    EXPECT_EQ(wrong, 0) << "channel " << channel;
+  }
+}
+
+TEST_F(Palette, EveryRemapAddsToEachChannelAndTheGreyAverages) {
+  static constexpr int additions[3][3] = {{7, 13, 15}, {20, 20, 2}, {25, 2, 2}};
+  for (int channel = 0; channel < 3; ++channel) {
+    ASSERT_TRUE(decode_palette_file(channel_palette_file(channel)));
+    build_colour_remaps();
+    int wrong = 0;
+    for (int i = 0; i < 256; ++i) {
+      for (int k = 0; k < 3; ++k)
+        wrong += colour_remaps[k][i] != std::min(component_of(i, channel) + additions[k][channel], 63);
+      const int grey = (component_of(i, 0) + component_of(i, 1) + component_of(i, 2)) / 3;
+      wrong += colour_remaps[3][i] != grey;
+    }
+    EXPECT_EQ(wrong, 0) << "channel " << channel;
   }
 }
 

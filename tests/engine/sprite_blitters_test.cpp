@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -266,6 +268,140 @@ TEST(SpriteBlitters, RawCopiesKeyIndexZeroAndFollowTheStride) {
   EXPECT_EQ(packed.pixels, (std::vector<uint8_t>{5, 100, 6, 100, 7, 100}));
 }
 
+// The masked members as the format reads, one code at a time with every test per pixel: the
+// member picks what codes 1, 2, 3 do and whether 4 .. 252 go through remap.
+struct PlainMaskedMember {
+  int one, two, three;  // 0 skip, 1 shade, 2 colour
+  bool remapped;
+};
+void draw_masked_plainly(const PlainMaskedMember& m, const PixelView& view, RleStream stream, int64_t offset,
+                         const MaskCursor& mask, const RleClip* clip, const uint8_t* shade,
+                         const uint8_t* remap, uint8_t colour) {
+  size_t at = 0;
+  int rows = INT32_MAX, left = 0, right = INT32_MAX;
+  int64_t step = view.pitch;
+  if (clip != nullptr) {
+    for (int skipped = 0; skipped < clip->rows_to_skip && at < stream.size(); ++at)
+      if (stream[at] == 254) ++skipped;
+    rows = clip->rows;
+    left = clip->left;
+    right = clip->left + clip->width;
+    step = clip->row_step;
+  }
+  if (rows <= 0) return;
+  int64_t row_start = offset;
+  int row = 0, column = 0;
+  while (at < stream.size()) {
+    const uint8_t c = stream[at++];
+    if (c == 0) {
+      if (at == stream.size()) return;
+      column += stream[at++];
+    } else if (c < 253) {
+      const int64_t index = row_start + column;
+      const int bit = mask.bit + column;
+      const uint64_t byte = mask.byte + static_cast<uint64_t>(row) * static_cast<uint64_t>(mask.stride) +
+                            static_cast<uint64_t>(bit >> 3);
+      const bool covered = byte < mask.mask.size() && (mask.mask[byte] & (0x80 >> (bit & 7))) != 0;
+      if (column >= left && column <= right && index >= 0 && static_cast<uint64_t>(index) < view.size() &&
+          !covered) {
+        uint8_t& pixel = view.pixels[index];
+        const int what = c == 1 ? m.one : c == 2 ? m.two : m.three;
+        if (c > 3) {
+          pixel = m.remapped ? remap[c] : c;
+        } else if (what == 1) {
+          pixel = shade[pixel];
+        } else if (what == 2) {
+          pixel = colour;
+        }
+      }
+      ++column;
+    } else if (c == 255) {
+      ++column;
+    } else if (c == 254) {
+      if (++row == rows) return;
+      row_start += step;
+      column = 0;
+    } else {
+      return;
+    }
+  }
+}
+
+// Random figures at random places, partly off the view and partly beyond the mask's end, drawn
+// by every masked member, plain and clipped, match the one-pixel-at-a-time reading.
+TEST(SpriteBlitters, MaskedMembersMatchThePixelByPixelReading) {
+  const std::array<uint8_t, 256> shade = shade_plus_one();
+  const std::array<uint8_t, 256> remap = remap_plus_hundred();
+  const PlainMaskedMember members[] = {{1, 1, 0, false}, {0, 0, 0, true}, {1, 2, 2, false}, {0, 2, 2, true}};
+  uint32_t seed = 99;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int trial = 0; trial < 400; ++trial) {
+    std::vector<uint8_t> stream;
+    const int rows = 1 + static_cast<int>(next(12));
+    for (int r = 0; r < rows; ++r) {
+      for (int items = static_cast<int>(next(10)); items > 0; --items) {
+        const uint32_t kind = next(10);
+        if (kind == 0) {
+          stream.push_back(0);
+          stream.push_back(static_cast<uint8_t>(next(20)));
+        } else if (kind == 1) {
+          stream.push_back(255);
+        } else {
+          for (int n = static_cast<int>(next(9)); n > 0; --n)
+            stream.push_back(static_cast<uint8_t>(next(4) == 0 ? 1 + next(3) : 4 + next(249)));
+        }
+      }
+      stream.push_back(254);
+    }
+    if (next(2) == 0) stream.push_back(253);
+    std::vector<uint8_t> mask_bytes(next(60));
+    for (uint8_t& b : mask_bytes) b = static_cast<uint8_t>(next(256));
+    const MaskCursor mask{mask_bytes, next(30), static_cast<int>(next(6)), static_cast<int>(next(8))};
+    const int64_t offset = static_cast<int64_t>(next(200)) - 40;
+    const RleClip clip{static_cast<int>(next(12)) - 2, static_cast<int>(next(3)), static_cast<int>(next(14)),
+                       static_cast<int>(next(10)), 16};
+    for (int m = 0; m < 4; ++m) {
+      for (bool clipped : {false, true}) {
+        Canvas fast(16, 10), plain(16, 10);
+        for (size_t i = 0; i < fast.pixels.size(); ++i)
+          fast.pixels[i] = plain.pixels[i] = static_cast<uint8_t>(i);
+        draw_masked_plainly(members[m], plain.view, stream, offset, mask, clipped ? &clip : nullptr,
+                            shade.data(), remap.data(), 7);
+        switch (m * 2 + clipped) {
+          case 0:
+            draw_rle_masked_shadow(fast.view, stream, offset, mask, shade.data());
+            break;
+          case 1:
+            draw_rle_masked_shadow_clipped(fast.view, stream, offset, mask, clip, shade.data());
+            break;
+          case 2:
+            draw_rle_masked_remap(fast.view, stream, offset, mask, remap.data());
+            break;
+          case 3:
+            draw_rle_masked_remap_clipped(fast.view, stream, offset, mask, clip, remap.data());
+            break;
+          case 4:
+            draw_rle_masked_outline(fast.view, stream, offset, mask, shade.data(), 7);
+            break;
+          case 5:
+            draw_rle_masked_outline_clipped(fast.view, stream, offset, mask, clip, shade.data(), 7);
+            break;
+          case 6:
+            draw_rle_masked_outline_remap(fast.view, stream, offset, mask, 7, remap.data());
+            break;
+          default:
+            draw_rle_masked_outline_remap_clipped(fast.view, stream, offset, mask, clip, 7, remap.data());
+        }
+        ASSERT_EQ(fast.pixels, plain.pixels)
+            << "trial " << trial << " member " << m << " clipped " << clipped;
+      }
+    }
+  }
+}
+
 TEST(SpriteBlitters, KernelsStayInsideTheViewAndTheStream) {
   // A row longer than the view wraps as the game's addressing does, but nothing lands outside
   // the buffer; a stream without its end code stops at its last byte; a half skip run too.
@@ -280,6 +416,24 @@ TEST(SpriteBlitters, KernelsStayInsideTheViewAndTheStream) {
   copy_buffer_to_back_buffer(canvas.view, source, -2, 8, 8, 8);
   draw_raw_keyed_stride(canvas.view, std::vector<uint8_t>(5, 1), 0, 3, 3, 3);  // source too short
   SUCCEED();
+}
+
+// A frame of 17 MB of skip runs carries its column past 2^31: the walkers count it in a type
+// that does not overflow (the sanitizer stops an int that does), and the pixel after it lands
+// nowhere in the view.
+TEST(SpriteBlitters, ALongFrameOfSkipsDoesNotOverflowTheColumn) {
+  std::vector<uint8_t> stream;
+  const size_t runs = (size_t{1} << 31) / 255 + 2;
+  stream.reserve(runs * 2 + 2);
+  for (size_t i = 0; i < runs; ++i) stream.insert(stream.end(), {0, 255});
+  stream.insert(stream.end(), {4, 253});
+  Canvas canvas(4, 2);
+  const std::vector<uint8_t> mask(8, 0);
+  const auto shade = shade_plus_one();
+  draw_rle(canvas.view, stream, 0);
+  draw_rle_clipped(canvas.view, stream, 0, RleClip{0, 0, 3, 1, 4});
+  draw_rle_masked_shadow(canvas.view, stream, 0, MaskCursor{mask, 0, 1, 0}, shade.data());
+  EXPECT_EQ(std::count(canvas.pixels.begin(), canvas.pixels.end(), 4), 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "devices/application.h"
 #include "devices/movie_players.h"
 #include "devices/sound_bank.h"
@@ -147,7 +149,10 @@ TEST_F(KoreanMovieTest, TheDataSetsMoviesPlayInTheMovieWindow) {
   for (const char* name : {"open.avi", "endding.avi"}) {
     platform::display_keep_frames(false);
     platform::display_keep_frames(true);
-    std::string path = std::string(TALV_DATA_DIR_KO) + "/" + name;
+    // Movies are data names, found in the current folder like every other data file.
+    std::filesystem::copy_file(std::string(TALV_DATA_DIR_KO) + "/" + name, std::filesystem::path(name),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string path = name;
     uint32_t before = platform::ticks_ms();
     play_movie_mci(path.c_str());
     EXPECT_GE(platform::ticks_ms() - before, 5000u) << name << " plays its 5 seconds";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/clock.h"
 #include "support/temp_dir.h"
 #include "support/wave_bytes.h"
@@ -67,6 +70,58 @@ TEST(CdAudio, TracksAreFilesOfAnyCaseAndTheirLengthsAreRead) {
   }
   platform::cd_close(device);
   EXPECT_EQ(platform::cd_track_count(device), -1) << "closed";
+}
+
+// A FLAC file's signature and STREAMINFO block (no audio frames): rate and total samples.
+std::vector<unsigned char> flac_header(uint32_t rate, uint64_t samples) {
+  std::vector<unsigned char> b = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};
+  std::vector<unsigned char> info(34, 0);
+  info[10] = static_cast<unsigned char>(rate >> 12);
+  info[11] = static_cast<unsigned char>(rate >> 4);
+  info[12] = static_cast<unsigned char>((rate & 0x0F) << 4 | (1 << 1));  // 2 channels
+  info[13] = static_cast<unsigned char>(0xF0 | (samples >> 32 & 0x0F));  // 16 bits, samples 35..32
+  for (int i = 0; i < 4; ++i) info[14 + i] = static_cast<unsigned char>(samples >> (24 - 8 * i));
+  b.insert(b.end(), info.begin(), info.end());
+  return b;
+}
+
+// Lengths come from the headers for PCM WAVE of every shape and for FLAC, rounded to the
+// nearest 1/75 s as from the demuxer: 1 s of samples and half a frame's worth more rounds up.
+TEST(CdAudio, TrackLengthsComeFromTheFilesHeaders) {
+  test::TempDir dir;
+  struct Case {
+    uint16_t channels, bits;
+    uint32_t rate, frames;  // sample frames
+    bool extra_chunk;
+    int seconds, cd_frames;
+  } cases[] = {{1, 8, 8000, 8000 + 53, false, 1, 0},
+               {2, 16, 44100, 44100 + 295, true, 1, 1},
+               {1, 16, 22050, 22050 * 2 + 11025, false, 2, 38},
+               {2, 8, 11025, 11025 * 3, true, 3, 0}};
+  int track = 1;
+  for (const Case& c : cases) {
+    test::WaveShape shape;
+    shape.channels = c.channels;
+    shape.bits = c.bits;
+    shape.rate = c.rate;
+    shape.extra_chunk = c.extra_chunk;
+    dir.write("music/track" + std::to_string(track++) + ".wav",
+              test::wave_bytes(
+                  std::vector<unsigned char>(static_cast<size_t>(c.frames) * c.channels * c.bits / 8, 0x80),
+                  shape));
+  }
+  dir.write("music/track5.flac", flac_header(44100, 44100 * 3 + 22050));
+  int device = platform::cd_open();
+  ASSERT_GT(device, 0);
+  for (int t = 1; t <= 5; ++t) {
+    platform::CdLength length;
+    ASSERT_TRUE(platform::cd_track_length(device, t, &length)) << t;
+    const int seconds = t <= 4 ? cases[t - 1].seconds : 3;
+    const int frames = t <= 4 ? cases[t - 1].cd_frames : 38;
+    EXPECT_EQ(length.minutes * 60 + length.seconds, seconds) << t;
+    EXPECT_EQ(length.frames, frames) << t;
+  }
+  platform::cd_close(device);
 }
 
 TEST(CdAudio, APlayEndsInVirtualTimeWithANotice) {

@@ -1,7 +1,7 @@
 #include "platform/display.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
+#include <png.h>
 
 #include <cstring>
 #include <filesystem>
@@ -135,52 +135,83 @@ TEST_F(DisplayTest, KeptFramesHoldIndicesAndTheirPalette) {
   EXPECT_TRUE(platform::display_kept_frames().empty());
 }
 
-// Reads back the RGB rows of a PNG that write_frame_png wrote.
-std::vector<uint8_t> read_png_rgb(const std::filesystem::path& path) {
+// Reads a PNG back as RGB rows through libpng, and the colour type its header names.
+std::vector<uint8_t> read_png_rgb(const std::filesystem::path& path, int* colour_type = nullptr) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<uint8_t> packed;
-  for (size_t at = 8; at + 12 <= png.size();) {
-    uint32_t size = (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
-    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
-      packed.insert(packed.end(), &png[at + 8], &png[at + 8] + size);
-    at += 12 + size;
-  }
-  std::vector<uint8_t> rows(481 * 640 * 3);
-  uLongf size = rows.size();
-  if (uncompress(rows.data(), &size, packed.data(), packed.size()) != Z_OK) return {};
-  std::vector<uint8_t> rgb;
-  for (int y = 0; y < 480; ++y) {
-    const uint8_t* row = &rows[y * (640 * 3 + 1)];
-    EXPECT_EQ(row[0], 0);
-    rgb.insert(rgb.end(), row + 1, row + 1 + 640 * 3);
-  }
+  if (png.size() < 26) return {};
+  if (colour_type != nullptr) *colour_type = png[25];
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
   return rgb;
 }
 
-TEST_F(DisplayTest, FramesAreWrittenAsRgbPng) {
+// An 8-bit frame is a palette picture, an RGB565 frame an RGB one; both read back as the colours
+// scanned out.
+TEST_F(DisplayTest, FramesAreWrittenAsPaletteOrRgbPng) {
   test::TempDir dir;
   struct Case {
     int bits;
     uint32_t fill;
     uint8_t r, g, b;
-  } cases[] = {{8, 4, 10, 20, 30}, {16, 0xF800, 255, 0, 0}, {16, 0x07E0, 0, 255, 0}};
+    int colour_type;
+  } cases[] = {{8, 4, 10, 20, 30, 3}, {16, 0xF800, 255, 0, 0, 2}, {16, 0x07E0, 0, 255, 0, 2}};
   for (const Case& c : cases) {
     test::reset_headless_platform();
     open(c.bits, 2);
     platform::PaletteColour colour{10, 20, 30, 0};
     platform::display_set_palette(4, 1, &colour);
     platform::display_back_buffer()->fill(c.fill);
+    if (c.bits == 8) platform::display_back_buffer()->lock()[640 * 480 - 1] = 5;  // palette entry 5: black
     platform::display_flip();
     auto path = dir.path() / "frame.png";
     ASSERT_TRUE(platform::write_frame_png(platform::display_last_frame(), path.c_str()));
-    std::vector<uint8_t> rgb = read_png_rgb(path);
+    int colour_type = -1;
+    std::vector<uint8_t> rgb = read_png_rgb(path, &colour_type);
     ASSERT_EQ(rgb.size(), 640u * 480 * 3);
+    EXPECT_EQ(colour_type, c.colour_type);
     EXPECT_EQ(rgb[0], c.r);
     EXPECT_EQ(rgb[1], c.g);
-    EXPECT_EQ(rgb[rgb.size() - 1], c.b);
+    EXPECT_EQ(rgb[2], c.b);
+    if (c.bits == 8) {
+      EXPECT_EQ(rgb[rgb.size() - 1], 0);
+    }
   }
   EXPECT_FALSE(platform::write_frame_png(platform::display_last_frame(), "/nonexistent/folder/x.png"));
+}
+
+// A frame equal to the one before (pixels and palette) gives the same file; a palette change
+// alone gives a new one. No temporary file is left beside them.
+TEST_F(DisplayTest, RepeatedFramesGiveTheSameFileAndNoneIsLeftHalfWritten) {
+  test::TempDir dir;
+  open(8, 2);
+  platform::PaletteColour colour{10, 20, 30, 0};
+  platform::display_set_palette(4, 1, &colour);
+  platform::display_back_buffer()->fill(4);
+  platform::display_flip();
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  ASSERT_TRUE(platform::write_frame_png(platform::display_last_frame(), (dir.path() / "a.png").c_str()));
+  ASSERT_TRUE(platform::write_frame_png(platform::display_last_frame(), (dir.path() / "b.png").c_str()));
+  EXPECT_EQ(read(dir.path() / "a.png"), read(dir.path() / "b.png"));
+  colour = {200, 20, 30, 0};
+  platform::display_set_palette(4, 1, &colour);
+  ASSERT_TRUE(platform::write_frame_png(platform::display_last_frame(), (dir.path() / "c.png").c_str()));
+  EXPECT_NE(read(dir.path() / "a.png"), read(dir.path() / "c.png"));
+  EXPECT_EQ(read_png_rgb(dir.path() / "c.png")[0], 200);
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    files += e.path().extension() == ".png";
+  EXPECT_EQ(files, 3);
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+      3);
 }
 
 TEST_F(DisplayTest, TheCaptureFolderReceivesEveryScanOut) {

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "support/headless_platform.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -137,6 +138,28 @@ TEST_F(ScriptDelivery, AnExhaustedScriptAlsoEndsARunThatPresents) {
     EXPECT_EQ(e.code, 3);
   }
   EXPECT_EQ(frames, 49);
+}
+
+// A folder opens as a stream and reads as nothing; it is a script that cannot be read, not an
+// empty one that would run the game unattended.
+TEST_F(ScriptDelivery, AFolderGivenAsTheScriptEndsTheRunWithExitCode2) {
+  test::TempDir dir;
+  const platform::Settings saved = platform::settings();
+  for (const std::string& path : {dir.path().string(), (dir.path() / "none.txt").string()}) {
+    platform::Settings s = saved;
+    s.input_script = path;
+    platform::configure(s);
+    platform::reset_for_tests();
+    int code = -1;
+    try {
+      platform::is_key_down(platform::KEY_F1);
+    } catch (const platform::ProgramExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 2) << path;
+  }
+  platform::configure(saved);
+  platform::reset_for_tests();
 }
 
 }  // namespace

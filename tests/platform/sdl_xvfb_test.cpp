@@ -111,7 +111,8 @@ bool on_path(const char* tool) {
 TEST(SdlUnderXvfb, DISABLED_ChildPresentsAndTakesAScreenshot) {
   const char* shot = std::getenv("TALV_XVFB_SHOT");
   ASSERT_NE(shot, nullptr);
-  platform::Settings s;
+  // The window's shape (TALV_WINDOW, TALV_SCALE) as the environment gives it.
+  platform::Settings s = platform::settings();
   s.backend = platform::Backend::sdl;
   platform::configure(s);
   present_known_picture();
@@ -164,14 +165,44 @@ TEST(SdlUnderXvfb, DISABLED_ChildTurnsXInputIntoMessages) {
   platform::destroy_window(platform::current_window());
 }
 
-test::ChildResult run_under_xvfb(const std::string& child_test, std::vector<std::string> env) {
+test::ChildResult run_under_xvfb(const std::string& child_test, std::vector<std::string> env,
+                                 const std::string& screen = "640x480x24") {
   std::string self = fs::read_symlink("/proc/self/exe").string();
   env.insert(env.end(), {"TALV_BACKEND=sdl", "ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"});
   return test::run_child(
       "/usr/bin/env",
-      {"xvfb-run", "-a", "-s", "-screen 0 640x480x24", self,
+      {"xvfb-run", "-a", "-s", "-screen 0 " + screen, self,
        "--gtest_filter=SdlUnderXvfb.DISABLED_" + child_test, "--gtest_also_run_disabled_tests"},
       env);
+}
+
+// The X screen of a child run that presented the known picture, and the picture itself.
+struct Shot {
+  std::vector<uint8_t> screen;
+  int width = 0, height = 0;
+  std::vector<uint8_t> expected;  // 640 x 480 RGB
+  bool ok = false;
+};
+Shot take_shot(const std::vector<std::string>& env, const std::string& screen) {
+  Shot shot;
+  test::TempDir dir;
+  fs::path file = dir.path() / "screen.xwd";
+  std::vector<std::string> child_env = env;
+  child_env.push_back("TALV_XVFB_SHOT=" + file.string());
+  test::ChildResult r = run_under_xvfb("ChildPresentsAndTakesAScreenshot", child_env, screen);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  if (r.exit_code != 0) return shot;
+  test::reset_headless_platform();
+  shot.expected = present_known_picture();
+  test::reset_headless_platform();
+  shot.screen = read_xwd(file, &shot.width, &shot.height);
+  shot.ok = !shot.screen.empty();
+  return shot;
+}
+bool same_colour(const uint8_t* a, const uint8_t* b) {
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(a[c] - b[c]) > 2) return false;
+  return true;
 }
 
 TEST(SdlUnderXvfb, XInputArrivesAsTheGamesMessages) {
@@ -203,6 +234,56 @@ TEST(SdlUnderXvfb, TheWindowShowsWhatTheHeadlessCaptureRecords) {
   for (size_t i = 0; i < screen.size(); ++i) differing += std::abs(screen[i] - expected[i]) > 2;
   EXPECT_EQ(differing, 0u) << "components that differ between the X screen and the capture";
   EXPECT_EQ(screen[(310 * 640 + 11 * 20 + 5) * 3], 200) << "the last frame's square is on the screen";
+}
+
+// A window at twice the size: every pixel of the game is a block of 2 x 2 on the screen.
+TEST(SdlUnderXvfb, TheScaledWindowShowsEachPixelAsABlock) {
+  if (!on_path("xvfb-run") || !on_path("xwd")) GTEST_SKIP() << "xvfb-run or xwd is not installed";
+  Shot shot = take_shot({"TALV_WINDOW=1", "TALV_SCALE=2"}, "1280x960x24");
+  ASSERT_TRUE(shot.ok);
+  ASSERT_EQ(shot.width, 1280);
+  ASSERT_EQ(shot.height, 960);
+  size_t differing = 0;
+  for (int y = 0; y < 480; y += 3) {
+    for (int x = 0; x < 640; x += 3) {
+      const uint8_t* want = &shot.expected[(static_cast<size_t>(y) * 640 + x) * 3];
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+          differing +=
+              !same_colour(&shot.screen[(static_cast<size_t>(2 * y + dy) * 1280 + 2 * x + dx) * 3], want);
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "screen pixels that are not their game pixel's colour";
+}
+
+// Full screen on a wider desktop: the picture keeps its shape, centred between black bars.
+TEST(SdlUnderXvfb, FullScreenOnAWiderDesktopIsLetterboxed) {
+  if (!on_path("xvfb-run") || !on_path("xwd")) GTEST_SKIP() << "xvfb-run or xwd is not installed";
+  Shot shot = take_shot({}, "1000x500x24");
+  ASSERT_TRUE(shot.ok);
+  ASSERT_EQ(shot.width, 1000);
+  ASSERT_EQ(shot.height, 500);
+  // 640 x 480 scaled by 500 / 480 is 666 wide: bars of 167 on both sides.
+  const double scale = 500.0 / 480.0;
+  const int left = (1000 - static_cast<int>(640 * scale)) / 2;
+  const uint8_t black[3] = {0, 0, 0};
+  size_t in_bars = 0;
+  for (int y = 0; y < 500; y += 7) {
+    for (int x : {0, 50, left - 3, 1000 - left + 2, 999})
+      in_bars += !same_colour(&shot.screen[(y * 1000 + x) * 3], black);
+  }
+  EXPECT_EQ(in_bars, 0u) << "the bars are not black";
+  // The middle of every colour bar and of the square, scaled into the picture's place.
+  size_t differing = 0;
+  for (int bar = 0; bar < 8; ++bar) {
+    const int x = bar * 80 + 40, y = 120;
+    const int sx = left + static_cast<int>(x * scale), sy = static_cast<int>(y * scale);
+    differing += !same_colour(&shot.screen[(static_cast<size_t>(sy) * 1000 + sx) * 3],
+                              &shot.expected[(static_cast<size_t>(y) * 640 + x) * 3]);
+  }
+  const int sx = left + static_cast<int>(240 * scale), sy = static_cast<int>(320 * scale);
+  EXPECT_EQ(shot.screen[(static_cast<size_t>(sy) * 1000 + sx) * 3], 200) << "the last frame's square";
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

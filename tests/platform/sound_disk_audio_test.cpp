@@ -11,6 +11,7 @@
 #include "platform/cd_audio.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "platform/sound_mixer.h"
 #include "support/temp_dir.h"
 #include "support/wave_bytes.h"
 
@@ -38,7 +39,13 @@ class DiskAudio {
     s.backend = platform::Backend::sdl;
     platform::configure(s);
   }
-  ~DiskAudio() { platform::configure(before_); }
+  // The mixer stays open for the process (the CD shares it): it is closed here so that the
+  // next test's device writes to that test's file, not to the last one's (removed) file.
+  ~DiskAudio() {
+    platform::sound_close();
+    platform::detail::mixer_close();
+    platform::configure(before_);
+  }
 
  private:
   platform::Settings before_;

@@ -47,27 +47,40 @@ TEST(Bags, AddingKeepsTheBagInIdOrder) {
     const char* what;
     Pairs before;
     int id, amount;
-    bool added;
+    BagResult result;
     Pairs after;
   };
+  using enum BagResult;
   const Case cases[] = {
-      {"into an empty bag", {}, 5, 1, true, {{5, 1}}},
-      {"between two ids", {{2, 1}, {7, 1}}, 5, 1, true, {{2, 1}, {5, 1}, {7, 1}}},
-      {"before every id", {{2, 1}, {7, 1}}, 0, 2, true, {{0, 2}, {2, 1}, {7, 1}}},
-      {"after every id", {{2, 1}, {7, 1}}, 9, 1, true, {{2, 1}, {7, 1}, {9, 1}}},
-      {"merged with the same id", {{2, 1}, {7, 1}}, 7, 3, true, {{2, 1}, {7, 4}}},
-      {"a byte count wraps", {{3, 255}}, 3, 1, true, {{3, 0}}},
-      {"the same id into a full bag", full_bag(), 30, 1, true, with(full_bag(), 10, 2)},
-      {"a new id after every id of a full bag", full_bag(), 99, 1, false, full_bag()},
-      {"a new id amid a full bag", full_bag(), 11, 1, false, full_bag()},
-      {"a new id before every id of a full bag", full_bag(), 0, 1, false, full_bag()},
-      {"the empty mark is no id", {{2, 1}}, EMPTY_BAG_ID, 1, false, {{2, 1}}},
+      {"into an empty bag", {}, 5, 1, ADDED, {{5, 1}}},
+      {"between two ids", {{2, 1}, {7, 1}}, 5, 1, ADDED, {{2, 1}, {5, 1}, {7, 1}}},
+      {"before every id", {{2, 1}, {7, 1}}, 0, 2, ADDED, {{0, 2}, {2, 1}, {7, 1}}},
+      {"after every id", {{2, 1}, {7, 1}}, 9, 1, ADDED, {{2, 1}, {7, 1}, {9, 1}}},
+      {"merged with the same id", {{2, 1}, {7, 1}}, 7, 3, ADDED, {{2, 1}, {7, 4}}},
+      {"up to a full count", {{3, 250}}, 3, 5, ADDED, {{3, 255}}},
+      {"one more than a full count holds", {{3, 255}}, 3, 1, REFUSED_COUNT_FULL, {{3, 255}}},
+      {"a gift that would pass the full count",
+       {{3, 100}, {4, 1}},
+       3,
+       200,
+       REFUSED_COUNT_FULL,
+       {{3, 100}, {4, 1}}},
+      {"a whole count at once", {}, 6, 255, ADDED, {{6, 255}}},
+      {"the same id into a full bag", full_bag(), 30, 1, ADDED, with(full_bag(), 10, 2)},
+      {"a new id after every id of a full bag", full_bag(), 99, 1, REFUSED_NO_ROOM, full_bag()},
+      {"a new id amid a full bag", full_bag(), 11, 1, REFUSED_NO_ROOM, full_bag()},
+      {"a new id before every id of a full bag", full_bag(), 0, 1, REFUSED_NO_ROOM, full_bag()},
+      {"the empty mark is no id", {{2, 1}}, EMPTY_BAG_ID, 1, REFUSED_BAD_PIECE, {{2, 1}}},
+      {"no pieces make no entry", {{2, 1}}, 5, 0, REFUSED_BAD_PIECE, {{2, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bag bag = make(c.before);
     uint8_t used = static_cast<uint8_t>(c.before.size());
-    EXPECT_EQ(add_to_bag(bag, used, static_cast<uint8_t>(c.id), static_cast<uint8_t>(c.amount)), c.added);
+    const BagResult result =
+        add_to_bag(bag, used, static_cast<uint8_t>(c.id), static_cast<uint8_t>(c.amount));
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(bag_refused(result), c.result != ADDED);
     EXPECT_EQ(used_entries(bag), c.after);
     EXPECT_EQ(used, c.after.size());
   }
@@ -78,25 +91,29 @@ TEST(Bags, TakingOneRemovesAnEntryThatRunsOutAndClosesTheGap) {
     const char* what;
     Pairs before;
     int entry;
-    bool removed;
+    BagResult result;
     Pairs after;
   };
+  using enum BagResult;
   const Case cases[] = {
-      {"one of several", {{1, 3}, {4, 2}}, 0, false, {{1, 2}, {4, 2}}},
-      {"the last of the first entry", {{1, 1}, {4, 2}, {9, 1}}, 0, true, {{4, 2}, {9, 1}}},
-      {"the last of a middle entry", {{1, 1}, {4, 1}, {9, 1}}, 1, true, {{1, 1}, {9, 1}}},
-      {"the last of the last entry", {{1, 1}, {4, 1}}, 1, true, {{1, 1}}},
-      {"the last of the only entry", {{6, 1}}, 0, true, {}},
-      {"a wrapped count of 0", {{6, 0}}, 0, false, {{6, 255}}},
-      {"an empty entry", {{6, 1}}, 1, false, {{6, 1}}},
-      {"below the bag", {{6, 1}}, -1, false, {{6, 1}}},
-      {"past the bag", {{6, 1}}, BAG_ENTRIES, false, {{6, 1}}},
+      {"one of several", {{1, 3}, {4, 2}}, 0, TAKEN, {{1, 2}, {4, 2}}},
+      {"one of a full count", {{1, 255}}, 0, TAKEN, {{1, 254}}},
+      {"the last of the first entry", {{1, 1}, {4, 2}, {9, 1}}, 0, ENTRY_REMOVED, {{4, 2}, {9, 1}}},
+      {"the last of a middle entry", {{1, 1}, {4, 1}, {9, 1}}, 1, ENTRY_REMOVED, {{1, 1}, {9, 1}}},
+      {"the last of the last entry", {{1, 1}, {4, 1}}, 1, ENTRY_REMOVED, {{1, 1}}},
+      {"the last of the only entry", {{6, 1}}, 0, ENTRY_REMOVED, {}},
+      {"an entry whose count is 0 gives nothing", {{6, 0}, {7, 2}}, 0, REFUSED_NOTHING, {{6, 0}, {7, 2}}},
+      {"an empty entry", {{6, 1}}, 1, REFUSED_NOTHING, {{6, 1}}},
+      {"below the bag", {{6, 1}}, -1, REFUSED_NOTHING, {{6, 1}}},
+      {"past the bag", {{6, 1}}, BAG_ENTRIES, REFUSED_NOTHING, {{6, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bag bag = make(c.before);
     uint8_t used = static_cast<uint8_t>(c.before.size());
-    EXPECT_EQ(take_one_from_bag(bag, used, c.entry), c.removed);
+    const BagResult result = take_one_from_bag(bag, used, c.entry);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(bag_refused(result), c.result == REFUSED_NOTHING);
     EXPECT_EQ(used_entries(bag), c.after);
     EXPECT_EQ(used, c.after.size());
   }
@@ -105,7 +122,7 @@ TEST(Bags, TakingOneRemovesAnEntryThatRunsOutAndClosesTheGap) {
 TEST(Bags, TheLastEntryOfAFullBagEmptiesWhenAnEntryGoes) {
   Bag bag = make(full_bag());
   uint8_t used = BAG_ENTRIES;
-  EXPECT_TRUE(take_one_from_bag(bag, used, 0));
+  EXPECT_EQ(take_one_from_bag(bag, used, 0), BagResult::ENTRY_REMOVED);
   EXPECT_EQ(used, BAG_ENTRIES - 1);
   EXPECT_EQ(bag[0].id, 12);
   EXPECT_EQ(bag[BAG_ENTRIES - 2].id, 68);
@@ -124,6 +141,8 @@ TEST(Bags, RoomIsThereForAHeldIdOrWhileAnEntryIsFree) {
       {{{4, 1}}, 4, true, true},
       {full_bag(), 12, true, true},
       {full_bag(), 13, false, false},
+      {{{4, 254}}, 4, true, true},
+      {{{4, 255}}, 4, true, false},  // one more would pass the full count
       {{{4, 1}}, EMPTY_BAG_ID, false, false},
   };
   for (const Case& c : cases) {

@@ -187,6 +187,32 @@ TEST(DialogueFiles, TheLoadersReadTheNamedFiles) {
   EXPECT_EQ(dialogue_page_count, 0);
 }
 
+TEST(DialogueFiles, OnlyTheKoreanEventLoaderTakesTheLowByteOfTheSpeaker) {
+  test::TempDir dir;
+  const auto files = databuild::encode_dialogue_files({speakers({0x0102, 0x0202, 0x0003})});
+  dir.write("edata/event05.hed", files.index);
+  dir.write("edata/event05.dat", files.lines);
+  dir.write("talk.hed", files.index);
+  dir.write("talk.dat", files.lines);
+
+  load_event_dialogue(5, 0);
+  if constexpr (kKoreanEdition) {
+    EXPECT_EQ(page_lines(), (std::vector<int>{2, 1})) << "0x0102 and 0x0202 are one speaker";
+    EXPECT_EQ(dialogue_speakers[0][0], 0x02u);
+    EXPECT_EQ(dialogue_speakers[0][1], 0x02u);
+    EXPECT_EQ(dialogue_speakers[1][0], 0x03u);
+  } else {
+    EXPECT_EQ(page_lines(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(dialogue_speakers[0][0], 0x0102u);
+    EXPECT_EQ(dialogue_speakers[1][0], 0x0202u);
+  }
+  // Towns compare whole ids in both editions.
+  load_town_dialogue("talk.hed", "talk.dat", 0);
+  EXPECT_EQ(page_lines(), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(dialogue_speakers[0][0], 0x0102u);
+  EXPECT_EQ(dialogue_speakers[1][0], 0x0202u);
+}
+
 TEST(DialogueFiles, AnEventWithoutItsDialogueFilesEndsTheProgramWithCodeZero) {
   test::TempDir dir;
   platform::set_exit_throws(true);

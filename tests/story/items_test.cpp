@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,6 +210,96 @@ TEST_F(Items, TheEquipmentTableHoldsTheHundredAndTwentySevenPieces) {
     }
   for (int id = DEFINED_EQUIPMENT; id < EQUIPMENT_TABLE_ROWS; ++id)
     EXPECT_EQ(equipment_table[id].name[0], 0) << id;
+}
+
+// Kind, value1, value2 and price of every row, as the tables of the game's design give them.
+struct RowValues {
+  int kind, value1, value2, price;
+  bool operator==(const RowValues&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const RowValues& v) {
+    return out << "{" << v.kind << ", " << v.value1 << ", " << v.value2 << ", " << v.price << "}";
+  }
+};
+
+TEST_F(Items, EveryItemsKindValuesAndPrice) {
+  const RowValues expected[DEFINED_ITEMS] = {
+      {0, 20, 0, 100},     {5, 20, 0, 120},     {0, 50, 0, 200},
+      {0, 100, 0, 400},    {0, 150, 0, 600},  // 0
+      {0, 200, 0, 800},    {0, 300, 0, 1200},   {0, 400, 0, 1600},
+      {4, 0, 0, 1000},     {5, 50, 0, 240},  // 5
+      {5, 100, 0, 500},    {5, 200, 0, 1000},   {5, 300, 0, 1500},
+      {1, 20, 20, 320},    {1, 40, 40, 660},  // 10
+      {1, 60, 60, 980},    {1, 80, 80, 1300},   {1, 100, 100, 1640},
+      {1, 500, 500, 7800}, {1, 300, 300, 4500},  // 15
+      {1, 120, 120, 1900}, {1, 140, 140, 2200}, {1, 200, 200, 3300},
+      {1, 300, 300, 4500}, {1, 500, 500, 7800},  // 20
+  };
+  for (int id = 0; id < DEFINED_ITEMS; ++id) {
+    const ItemRecord& r = item_table[id];
+    EXPECT_EQ((RowValues{r.kind, r.value1, r.value2, static_cast<int>(r.price)}), expected[id])
+        << "item " << id;
+  }
+}
+
+TEST_F(Items, EveryPiecesKindValuesAndPrice) {
+  const RowValues expected[DEFINED_EQUIPMENT] = {
+      {0, 10, 0, 100},     {0, 20, 0, 300},     {0, 30, 0, 400},
+      {0, 40, 0, 500},     {0, 60, 0, 600},  // 0
+      {0, 80, 0, 700},     {0, 120, 0, 800},    {0, 150, 0, 900},
+      {0, 200, 0, 1000},   {0, 250, 0, 1200},  // 5
+      {0, 300, 0, 1400},   {0, 400, 0, 1600},   {0, 600, 0, 1800},
+      {0, 800, 0, 2000},   {0, 1000, 0, 2500},  // 10
+      {0, 1100, 0, 3000},  {0, 1200, 0, 4000},  {0, 1300, 0, 4500},
+      {0, 1500, 0, 5000},  {0, 1700, 0, 6000},  // 15
+      {0, 2200, 0, 0},     {2, 10, 10, 200},    {0, 30, 0, 300},
+      {2, 40, 30, 500},    {0, 60, 0, 600},  // 20
+      {0, 80, 0, 700},     {2, 60, 40, 900},    {2, 80, 50, 1500},
+      {0, 100, 0, 2000},   {0, 130, 0, 2500},  // 25
+      {2, 120, 80, 3500},  {2, 200, 100, 5000}, {2, 300, 120, 0},
+      {0, 50, 0, 100},     {0, 80, 0, 200},  // 30
+      {0, 100, 0, 400},    {0, 150, 0, 600},    {0, 200, 0, 900},
+      {0, 250, 0, 1200},   {0, 300, 0, 2000},  // 35
+      {0, 450, 0, 3000},   {0, 600, 0, 4000},   {0, 700, 0, 5000},
+      {0, 1000, 0, 0},     {0, 200, 0, 200},  // 40
+      {0, 300, 0, 300},    {0, 400, 0, 500},    {0, 500, 0, 800},
+      {0, 600, 0, 1200},   {0, 700, 0, 1800},  // 45
+      {0, 900, 0, 2500},   {0, 1100, 0, 4000},  {0, 1300, 0, 6000},
+      {0, 1500, 0, 8000},  {0, 2000, 0, 0},  // 50
+      {3, 20, 0, 200},     {3, 50, 0, 400},     {3, 100, 0, 600},
+      {3, 150, 0, 800},    {3, 200, 0, 1000},  // 55
+      {3, 250, 0, 1500},   {3, 300, 0, 2000},   {3, 350, 0, 2500},
+      {3, 400, 0, 3000},   {3, 600, 0, 5000},  // 60
+      {3, 700, 0, 0},      {4, 50, 0, 200},     {6, 100, 20, 200},
+      {4, 120, 0, 400},    {4, 150, 0, 600},  // 65
+      {6, 180, 30, 800},   {4, 200, 0, 1000},   {6, 200, 50, 400},
+      {4, 250, 0, 1200},   {4, 300, 0, 1500},  // 70
+      {4, 400, 0, 2000},   {6, 450, 100, 2500}, {6, 300, 150, 800},
+      {4, 600, 0, 3000},   {4, 650, 0, 3500},  // 75
+      {6, 700, 200, 4000}, {4, 800, 0, 4500},   {6, 500, 100, 0},
+      {4, 1000, 0, 0},     {5, 10, 0, 300},  // 80
+      {5, 20, 0, 400},     {5, 30, 0, 500},     {5, 50, 0, 800},
+      {5, 100, 0, 1000},   {5, 120, 0, 1500},  // 85
+      {5, 200, 0, 2000},   {5, 250, 0, 2500},   {5, 280, 0, 3000},
+      {5, 330, 0, 3500},   {5, 400, 0, 4500},  // 90
+      {5, 500, 0, 6000},   {5, 700, 0, 8000},   {5, 800, 0, 0},
+      {7, 20, 0, 100},     {7, 30, 0, 200},  // 95
+      {7, 40, 0, 300},     {7, 50, 0, 400},     {7, 60, 0, 500},
+      {7, 80, 0, 800},     {7, 100, 0, 1000},  // 100
+      {7, 120, 0, 1200},   {7, 150, 0, 1800},   {7, 180, 0, 2400},
+      {7, 200, 0, 3000},   {7, 250, 0, 3600},  // 105
+      {7, 400, 0, 0},      {9, 40, 0, 300},     {9, 50, 0, 400},
+      {9, 60, 0, 500},     {9, 70, 0, 600},  // 110
+      {9, 80, 0, 800},     {9, 100, 0, 1100},   {9, 150, 0, 1600},
+      {9, 300, 0, 0},      {8, 20, 30, 300},  // 115
+      {8, 30, 40, 600},    {8, 70, 70, 1200},   {8, 80, 80, 1600},
+      {8, 90, 90, 1900},   {8, 110, 110, 2300},  // 120
+      {8, 150, 150, 3300}, {8, 200, 200, 0},     // 125
+  };
+  for (int id = 0; id < DEFINED_EQUIPMENT; ++id) {
+    const EquipmentRecord& r = equipment_table[id];
+    EXPECT_EQ((RowValues{r.kind, r.value1, r.value2, static_cast<int>(r.price)}), expected[id])
+        << "piece " << id;
+  }
 }
 
 TEST_F(Items, APieceIsPermittedOnlyWhenItsIdIsInTheHerosList) {
@@ -444,6 +535,16 @@ TEST_F(Items, ARowPastTheBagUsesNothing) {
   EXPECT_EQ(used_entries(item_bag), Pairs({{0, 1}}));
 }
 
+TEST_F(Items, AnEntryWhoseCountIsZeroUsesNothing) {
+  // A bag from a damaged save: the entry is there, its count says nothing is left.
+  set_bag(item_bag, item_bag_count, {{0, 0}, {1, 2}});
+  CharacterRecord& r = select_hero(0);
+  r.hp = 1;
+  EXPECT_FALSE(use_bag_item(0));
+  EXPECT_EQ(r.hp, 1);
+  EXPECT_EQ(used_entries(item_bag), Pairs({{0, 0}, {1, 2}}));
+}
+
 // ---- Wearing and taking off ----
 
 TEST_F(Items, SwappingAWeaponMovesTheBonusAndReturnsTheOldPieceToItsPlace) {
@@ -625,6 +726,22 @@ TEST_F(Items, AFullBagRefusesAChangeThatWouldLeaveAPieceNowhere) {
       EXPECT_EQ(in_bag + (r.equipment[SLOT_WEAPON] != NO_EQUIPMENT), 31);
       EXPECT_LE(equipment_bag_count, BAG_ENTRIES);
     }
+  }
+}
+
+TEST_F(Items, AFullCountOfThePieceRefusesAChangeThatWouldReturnOneMore) {
+  // DREUS wears a SHORT SWORD (id 0); the bag holds 255 of them and a RAPIER (row 1).
+  const Pairs bag = {{0, 255}, {1, 1}};
+  for (bool take_off : {true, false}) {
+    SCOPED_TRACE(take_off ? "taking off" : "swapping for the rapier");
+    reset_party_tables();
+    set_bag(equipment_bag, equipment_bag_count, bag);
+    CharacterRecord& r = select_hero(0);
+    const EquipmentBonusTable bonuses = equipment_bonus_table;
+    EXPECT_FALSE(take_off ? take_off_piece(SLOT_WEAPON) : wear_bag_piece(1));
+    EXPECT_EQ(r.equipment[SLOT_WEAPON], 0);
+    EXPECT_EQ(used_entries(equipment_bag), bag);
+    EXPECT_EQ(0, std::memcmp(&bonuses, &equipment_bonus_table, sizeof bonuses));
   }
 }
 

@@ -223,6 +223,17 @@ TEST_F(OptionsScreen, TheMarksShowTheChoices) {
   EXPECT_NE(shown_pixel(320, 254), LIT_COLOUR);
 }
 
+TEST_F(OptionsScreen, AValueNeitherZeroNorOneShowsNoMark) {
+  music_off = 2;
+  effects_off = 255;
+  unit_walk_animation = -1;
+  run("0 rclick 600 40\n");
+  for (int y : {177, 215, 254}) {
+    EXPECT_NE(shown_pixel(320, y), LIT_COLOUR) << "on, row " << y;
+    EXPECT_NE(shown_pixel(400, y), LIT_COLOUR) << "off, row " << y;
+  }
+}
+
 std::vector<platform::CdLogEntry> cd_requests() { return platform::cd_log(); }
 
 TEST_F(OptionsScreen, MusicOnInATownAsksForTheTownsPairAgain) {

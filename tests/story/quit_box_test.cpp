@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "devices/application.h"
 #include "devices/window_messages.h"
 #include "edition.h"
+#include "engine/back_buffer.h"
 #include "engine/image_slots.h"
 #include "engine/palette.h"
 #include "engine/screen_buffer.h"
@@ -119,6 +121,41 @@ TEST_F(QuitBox, TheButtonPressedIsLitWhileHeldOverIt) {
   EXPECT_GE(quit_lit, 5);
   EXPECT_GE(stay_lit, 5);
   EXPECT_EQ(both, 0);
+}
+
+TEST_F(QuitBox, TheCursorGlidesInToThePointBetweenTheButtons) {
+  platform::display_keep_frames(true);
+  test::run_script(after_glide(press_release(ON_STAY, ON_STAY)));
+  EXPECT_EQ(run_exit_confirm_dialog(), QUIT_BOX_STAY);
+  const std::vector<platform::CapturedFrame> frames = platform::display_kept_frames();
+  platform::display_keep_frames(false);
+  ASSERT_FALSE(frames.empty());
+  // The glide from (500, 400) is over after some 35 presents; the script's first move comes
+  // 60 frames in. In between the cursor rests where the glide took it.
+  const platform::CapturedFrame* resting = nullptr;
+  for (const platform::CapturedFrame& f : frames)
+    if (f.present_index == frames.front().present_index + 45) resting = &f;
+  ASSERT_NE(resting, nullptr);
+
+  // The cursor's pixels drawn at (260, 250) on a screen of colour 0.
+  const int cursor_slot = 8;
+  load_rle_image_file("cursor.spr", cursor_slot);
+  {
+    BackBufferLock lock;
+    for (int y = 0; y < 480; ++y) std::memset(lock.view().pixels + y * lock.view().pitch, 0, 640);
+  }
+  blit_image_clipped(260, 250, cursor_slot);
+  free_image_block(cursor_slot);
+  BackBufferLock lock;
+  int opaque = 0;
+  for (int y = 250; y < 290; ++y)
+    for (int x = 260; x < 300; ++x) {
+      const uint8_t p = lock.view().pixels[y * lock.view().pitch + x];
+      if (p == 0) continue;
+      ++opaque;
+      EXPECT_EQ(resting->pixels[static_cast<size_t>(y) * 640 + x], p) << x << ", " << y;
+    }
+  EXPECT_GT(opaque, 10);
 }
 
 TEST_F(QuitBox, TheHitAreasAreTheLitFramesOpaquePixels) {

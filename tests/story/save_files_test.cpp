@@ -41,22 +41,45 @@ TEST(SetupFile, NewGameReadsTheWholePartyBlock) {
   EXPECT_EQ(item_bag_count, 7);
 }
 
-TEST(SetupFile, AMissingOrShortFileLeavesTheCompiledInTablesWhole) {
+// The tables of a game played before New Game: another party, town flags, bags and money.
+void play_a_game() {
+  character_table[0].hp = 3;
+  character_table[4].lv = 40;
+  town_state[2].flag = 0x5A;
+  item_bag[0].count = 77;
+  item_bag_count = 9;
+  equipment_bag[0] = {12, 4};
+  equipment_bag_count = 1;
+  equipment_bonus_table[1].ap = 999;
+  money = 31337;
+}
+
+void expect_built_in_tables(const std::string& what) {
+  SCOPED_TRACE(what);
+  const PartyBlock built_in = initial_party_block();
+  const PartyBlock live = capture_party_block();
+  EXPECT_EQ(0, std::memcmp(&live, &built_in, sizeof(PartyBlock)));
+  EXPECT_EQ(money, 0u);
+  EXPECT_EQ(town_state[2].flag, initial_town_state[2].flag);
+  EXPECT_EQ(item_bag_count, initial_item_bag_count);
+}
+
+TEST(SetupFile, AMissingOrShortFileRestoresTheBuiltInTables) {
   const Bytes whole = party_file_with_money(99);
   const size_t lengths[] = {0, 1, 264, 7920, PARTY_BLOCK_SIZE - 1};
   for (size_t length : lengths) {
     test::TempDir dir;
     PartyGuard guard;
     dir.write("talvorn.set", Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
+    play_a_game();
     EXPECT_FALSE(read_new_game_party()) << length;
-    EXPECT_EQ(money, 0u);
-    EXPECT_EQ(0, std::memcmp(&character_table, &initial_character_table, sizeof(CharacterTable))) << length;
-    EXPECT_EQ(item_bag_count, initial_item_bag_count);
+    expect_built_in_tables("a file of " + std::to_string(length) + " bytes");
   }
   test::TempDir dir;
   PartyGuard guard;
+  play_a_game();
   EXPECT_FALSE(read_new_game_party());
-  EXPECT_EQ(0, std::memcmp(&character_table, &initial_character_table, sizeof(CharacterTable)));
+  expect_built_in_tables("no file");
 }
 
 TEST(PartyBlock, KeepsItsFileOrder) {

@@ -2,10 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
+
+// The story as its design lists it, seven steps a row: E an event scene, T a town, B a battle,
+// then the index; an asterisk marks the steps before which the Korean edition offers a save.
+constexpr const char* STORY =
+    "E0 E1 E2 E3 E4 E5 B1 "
+    "T0 E6 T1 T2 E7 T3 B2 "
+    "E8 T4 E9 B3 E10 T5 T6 "
+    "E11 E12 B4 B5* E13* B6 E14 "
+    "T7 E15 E16 E17 B7 E18* B8 "
+    "E19 T8 E20 T9 B9 E21 T10 "
+    "E22 B10 E23 T11 E24 B11 E25* "
+    "E26 E27 B12 E28 T12 E29 E30 "
+    "B13 E31 T13 B14 E32* E33 B15 "
+    "B16* E34* B17 E35 E36 T14 E37 "
+    "B18 E38 T15 E39 T16 E40 B19 "
+    "E41 E42 T17 E43 E44 B20 T18 "
+    "E45 B21 B22* E46* B23 E47 E48* "
+    "B24 B25* B26* B27* E49* B28 E50";
+
+std::string step_text(const ScenarioStep& step) {
+  const char* kinds = "ETB";
+  std::string text(1, step.kind < 3 ? kinds[step.kind] : '?');
+  text += std::to_string(step.index);
+  if (step.flag == 1) text += '*';
+  if (step.flag > 1) text += '?';
+  return text;
+}
+
+TEST(Scenario, TheNinetyEightStepsAreTheStoryInItsOrder) {
+  std::istringstream story(STORY);
+  std::vector<std::string> expected{std::istream_iterator<std::string>(story), {}};
+  ASSERT_EQ(expected.size(), static_cast<size_t>(SCENARIO_STEPS));
+  for (int s = 0; s < SCENARIO_STEPS; ++s)
+    EXPECT_EQ(step_text(scenario_steps[s]), expected[s]) << "step " << s;
+}
 
 TEST(Scenario, EveryEventTownAndBattleOccursExactlyOnce) {
   std::multiset<int> events, towns, battles;

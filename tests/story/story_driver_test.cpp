@@ -20,6 +20,7 @@
 #include "story/scenario.h"
 #include "story/step_stand_ins.h"
 #include "story/timed_screens.h"
+#include "story/windows/save_screens.h"
 #include "support/data_set.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
@@ -57,7 +58,12 @@ void note_battle(int battle, bool resumed) {
   if (on_battle != nullptr) on_battle(battle);
 }
 std::vector<int> save_screens_before;
-void note_save_screen() { save_screens_before.push_back(current_step); }
+// The story save screen opens for real; it is left with Cancel at once.
+void note_save_screen(SaveScreen screen) {
+  EXPECT_EQ(screen, SCREEN_STORY_SAVE);
+  save_screens_before.push_back(current_step);
+  test::run_script("+2 click 430 300\n");
+}
 void note_movie(const char* path) { movies_seen.emplace_back(path); }
 void note_picture(const char* file, int picture) {
   pictures_seen.push_back(file + std::string(":") + std::to_string(picture));
@@ -71,6 +77,8 @@ class StoryDriver : public test::GameDisplayTest {
     app->create_sound_bank();
     // The driver's screens open their files in the current folder, the data set's.
     test::copy_data_set_root(dir_.path());
+    fs::create_directories(dir_.path() / "tdata");
+    fs::copy_file(fs::path(test::data_set_dir()) / "tdata/saveload.spr", dir_.path() / "tdata/saveload.spr");
     steps_seen.clear();
     movies_seen.clear();
     pictures_seen.clear();
@@ -79,7 +87,7 @@ class StoryDriver : public test::GameDisplayTest {
     stand_in_event_hook = note_event;
     stand_in_town_hook = note_town;
     stand_in_battle_hook = note_battle;
-    stand_in_save_screen_hook = note_save_screen;
+    save_screen_open_hook = note_save_screen;
     save_screens_before.clear();
     story_movie_hook = note_movie;
     timed_picture_hook = note_picture;
@@ -94,6 +102,7 @@ class StoryDriver : public test::GameDisplayTest {
     reset_step_stand_ins_state();
     reset_story_driver_state();
     reset_timed_screens_state();
+    save_screen_open_hook = nullptr;
     release_sounds_from(0);
     delete app->sound_bank;
     app->sound_bank = nullptr;

@@ -23,6 +23,7 @@
 #include "story/save_files.h"
 #include "story/story_driver.h"
 #include "story/timed_screens.h"
+#include "story/windows/save_screens.h"
 #include "support/data_set.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
@@ -45,16 +46,21 @@ class TitleMenu : public test::GameDisplayTest {
     app->create_cd_player();
     app->create_sound_bank();
     test::copy_data_set_root(dir_.path());
+    fs::create_directories(dir_.path() / "tdata");
+    fs::copy_file(fs::path(test::data_set_dir()) / "tdata/saveload.spr", dir_.path() / "tdata/saveload.spr");
     movies_seen.clear();
     pictures_seen.clear();
     story_movie_hook = note_movie;
     timed_picture_hook = note_picture;
+    // The Korean story offers a save before its flagged steps: each is left with Cancel.
+    save_screen_open_hook = [](SaveScreen) { test::run_script("+0 lup\n+2 click 430 300\n"); };
     reset_options_state();
   }
   void TearDown() override {
     release_title_pictures();
     reset_story_driver_state();
     reset_timed_screens_state();
+    save_screen_open_hook = nullptr;
     release_sounds_from(0);
     delete app->sound_bank;
     app->sound_bank = nullptr;
@@ -192,19 +198,19 @@ TEST_F(TitleMenu, LoadWithASaveFileOpensTheLoadScreenAndItsCancelRebuildsTheTitl
   cd_track_pair[0] = cd_track_pair[1] = 0;
   platform::sound_clear_play_log();
   resumed_from_save = 0;
-  test::run_script(
-      "60 click 318 378\n"
-      "400 click 318 425\n");
+  // Cancel on the load screen, then Exit on the rebuilt title.
+  save_screen_open_hook = [](SaveScreen) { test::run_script("+5 click 430 300\n+300 click 318 425\n"); };
+  test::run_script("60 click 318 378\n");
   run_title_menu();
   EXPECT_TRUE(movies_seen.empty()) << "no story after a cancelled load";
-  // The stand-in load screen cancels: the English edition forgets the load, the Korean one
-  // marks the next step as resumed whatever the screen did.
+  // The English edition forgets the load, the Korean one marks the next step as resumed
+  // whatever the screen did.
   EXPECT_EQ(resumed_from_save, kKoreanEdition ? 1 : 0);
   EXPECT_EQ(cd_track_pair[0], 15) << "the rebuilt title plays track 15";
   const std::vector<platform::SoundPlay> plays = platform::sound_play_log();
   int clicks = 0;
   for (const platform::SoundPlay& p : plays) clicks += p.slot == 1;
-  EXPECT_EQ(clicks, 2) << "Load and Exit each play the click sound";
+  EXPECT_EQ(clicks, 3) << "Load, Cancel and Exit each play the click sound";
 }
 
 TEST_F(TitleMenu, ARightClickOrAClickBesideTheButtonsDoesNothing) {

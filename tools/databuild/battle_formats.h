@@ -4,6 +4,7 @@
 // ("bat" + number + ".pos"). The layouts are the game's (src/battle/sprite_kinds.h,
 // effect_library.h, stage_files.h); every writer of battle data goes through these.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>

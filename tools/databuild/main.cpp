@@ -1,10 +1,12 @@
 // Builds the complete synthetic data set of this edition into the folder given.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <stdexcept>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "databuild/registry.h"
@@ -37,7 +39,16 @@ int main(int argc, char** argv) {
   databuild::BuildContext context{argv[1]};
   try {
     std::filesystem::create_directories(context.root);
-    for (const auto& [name, writer] : databuild::writers()) writer(context);
+    // DATABUILD_TIMES=1 reports how long each writer takes, to keep the build quick.
+    const bool report_times = std::getenv("DATABUILD_TIMES") != nullptr;
+    for (const auto& [name, writer] : databuild::writers()) {
+      const auto start = std::chrono::steady_clock::now();
+      writer(context);
+      if (report_times)
+        std::fprintf(
+            stderr, "%-20s %6.0f ms\n", name.c_str(),
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "databuild: %s\n", e.what());
     return 1;

@@ -45,6 +45,7 @@ inline std::vector<uint8_t> lzss_encode(std::span<const uint8_t> data) {
   size_t flag_at = 0;
   int items = 8;
   size_t w = kSpaces;
+  size_t last_distance = 0;
   while (w < v.size()) {
     if (items == 8) {
       flag_at = out.size();
@@ -54,7 +55,17 @@ inline std::vector<uint8_t> lzss_encode(std::span<const uint8_t> data) {
     const size_t max_len = std::min<size_t>(LZSS_MAX_LENGTH, v.size() - w);
     size_t best_len = 0, best_src = 0;
     if (max_len >= LZSS_MIN_LENGTH) {
-      int depth = 0;
+      // The distance of the last reference first: pictures repeat, so it often matches whole.
+      if (last_distance != 0 && last_distance <= w) {
+        const size_t src = w - last_distance;
+        size_t len = 0;
+        while (len < max_len && v[src + len] == v[w + len]) ++len;
+        if (len >= LZSS_MIN_LENGTH) {
+          best_len = len;
+          best_src = src;
+        }
+      }
+      int depth = best_len == max_len ? kChainDepth : 0;
       for (int32_t c = head[hash(w)]; c >= 0 && depth < kChainDepth; c = prev[c], ++depth) {
         const size_t src = static_cast<size_t>(c);
         if (w - src > kReach) break;
@@ -68,6 +79,7 @@ inline std::vector<uint8_t> lzss_encode(std::span<const uint8_t> data) {
       }
     }
     if (best_len >= LZSS_MIN_LENGTH) {
+      last_distance = w - best_src;
       const unsigned position = static_cast<unsigned>(best_src) & (LZSS_RING_SIZE - 1);
       out.push_back(static_cast<uint8_t>(position & 0xFF));
       out.push_back(static_cast<uint8_t>(((position >> 4) & 0xF0) | (best_len - LZSS_MIN_LENGTH)));
@@ -77,7 +89,15 @@ inline std::vector<uint8_t> lzss_encode(std::span<const uint8_t> data) {
       out.push_back(v[w]);
     }
     ++items;
-    for (size_t i = 0; i < best_len; ++i) insert(w + i);
+    // Inside a long reference only its first bytes and its last join the chains: the long
+    // uniform runs of a map picture would otherwise cost a chain entry for every byte.
+    if (best_len <= 4) {
+      for (size_t i = 0; i < best_len; ++i) insert(w + i);
+    } else {
+      insert(w);
+      insert(w + 1);
+      insert(w + best_len - 1);
+    }
     w += best_len;
   }
   return out;

@@ -100,7 +100,8 @@ void draw_quit_button(Picture& p, int button, bool lit) {
                       lit ? shade(colours::DARK_RED, 4) : colours::WHITE, 2);
 }
 
-Picture quit_box() {
+// The quit box and its lit buttons are the English edition's only.
+[[maybe_unused]] Picture quit_box() {
   Picture p(640, 480, 0);
   p.fill_rect(QUIT_BOX.x, QUIT_BOX.y, QUIT_BOX.w, QUIT_BOX.h, shade(colours::DARK_RED, 3));
   p.frame_rect(QUIT_BOX.x, QUIT_BOX.y, QUIT_BOX.w, QUIT_BOX.h, colours::WHITE, 2);
@@ -111,7 +112,7 @@ Picture quit_box() {
   return p;
 }
 
-Picture lit_quit_button(int button) {
+[[maybe_unused]] Picture lit_quit_button(int button) {
   Picture p(640, 480, 0);
   draw_quit_button(p, button, true);
   return p;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/byte_writer.h"
@@ -120,8 +121,13 @@ Palette6 standard_palette() {
 
 std::vector<uint8_t> colour_cube_for(const Palette6& palette) {
   // Writers ask for the same palettes more than once; the cube takes a while.
+  // Writers may make palettes on several threads at once.
+  static std::mutex made_lock;
   static std::map<Palette6, std::vector<uint8_t>> made;
-  if (auto it = made.find(palette); it != made.end()) return it->second;
+  {
+    std::lock_guard<std::mutex> hold(made_lock);
+    if (auto it = made.find(palette); it != made.end()) return it->second;
+  }
   std::vector<uint8_t> cube(64 * 64 * 64);
   int rg[256];
   for (int r = 0; r < 64; ++r) {
@@ -141,6 +147,7 @@ std::vector<uint8_t> colour_cube_for(const Palette6& palette) {
       }
     }
   }
+  std::lock_guard<std::mutex> hold(made_lock);
   made[palette] = cube;
   return cube;
 }

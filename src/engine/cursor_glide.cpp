@@ -1,4 +1,4 @@
-#include "story/cursor_glide.h"
+#include "engine/cursor_glide.h"
 
 #include <cstdlib>
 
