@@ -57,3 +57,7 @@ extern uint16_t current_actor;
 extern uint16_t current_target;
 // The battle being fought, 1 .. 28 (its stage file and its row of cd_track_table).
 extern uint16_t battle_number;
+
+// Every figure's status, the result and the counts of the battle, the current actor and target
+// back to 0.
+void reset_battle_state();

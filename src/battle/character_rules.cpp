@@ -314,3 +314,5 @@ bool press_stat_point_button(StatPointSpread& spread, CharacterRecord& character
       return false;
   }
 }
+
+void reset_character_rules_state() { last_damage = 0; }

@@ -132,3 +132,6 @@ void run_stat_point_window(int points);
 // stat points, and promotes once when the level of the next class rank is reached. Nothing
 // happens for a figure whose status names a row outside the character table.
 void level_up();
+
+// The last damage back to 0.
+void reset_character_rules_state();

@@ -121,3 +121,5 @@ void load_action_script(int command, int* set_count, uint16_t* effect_code, int 
 void load_enemy_action_script(int entry, int* set_count, uint16_t* effect_code) {
   load_action_entry(current_target, entry, set_count, effect_code);
 }
+
+void reset_effect_library_state() { effect_drop_count = effect_drop_step = 0; }

@@ -59,3 +59,6 @@ void load_action_script(int command, int* set_count, uint16_t* effect_code, int 
 // load_action_entry for current_target (the acting enemy of the enemy phase) with the entry its
 // AI chose.
 void load_enemy_action_script(int entry, int* set_count, uint16_t* effect_code);
+
+// The drop counters back to 0.
+void reset_effect_library_state();

@@ -109,3 +109,7 @@ const EnemyStats enemy_level_table[ENEMY_LEVELS] = {
 EnemyStats enemy_stats_table[ACTOR_COUNT_MAX];
 
 int enemy_move_range(const EnemyStats& stats) { return std::min(stats.move_value / 18 + 3, 13); }
+
+void reset_enemy_stats_state() {
+  for (EnemyStats& stats : enemy_stats_table) stats = EnemyStats{};
+}

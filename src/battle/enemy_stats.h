@@ -28,3 +28,6 @@ extern EnemyStats enemy_stats_table[ACTOR_COUNT_MAX];
 
 // The enemy's move range in cells: move value / 18 + 3, at most 13.
 int enemy_move_range(const EnemyStats& stats);
+
+// Every figure's enemy stats back to 0.
+void reset_enemy_stats_state();

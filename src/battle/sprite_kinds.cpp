@@ -235,3 +235,20 @@ void resume_base_animation(int figure) {
   live.anim_position = 0;
   live.anim_base_slot = static_cast<uint16_t>(actor.first_slot);
 }
+
+void reset_sprite_kinds_state() {
+  std::memset(sprite_kind_table, 0, sizeof sprite_kind_table);
+  std::memset(kind_file_names, 0, sizeof kind_file_names);
+  std::memset(kind_display_names, 0, sizeof kind_display_names);
+  std::memset(first_sprite_slot, 0, sizeof first_sprite_slot);
+  std::memset(kind_speed, 0, sizeof kind_speed);
+  std::memset(kind_large, 0, sizeof kind_large);
+  sprite_kind_count = 0;
+  summon_kind_base = 0;
+  std::memset(actor_sprite_table, 0, sizeof actor_sprite_table);
+  std::memset(actor_speed, 0, sizeof actor_speed);
+  next_unit_image_slot = FIRST_UNIT_IMAGE_SLOT;
+  next_effect_image_slot = FIRST_EFFECT_IMAGE_SLOT;
+  std::memset(action_table_buffer, 0, sizeof action_table_buffer);
+  action_effect_base = 0;
+}

@@ -143,3 +143,7 @@ void start_actor_animation(int figure, int kind);
 void stop_actor_animation(int figure, uint16_t kind_count);
 // The figure plays its own kind's animation again from its start.
 void resume_base_animation(int figure);
+
+// The loaded kinds, their names and speeds, the actors' copies and the next free unit and
+// effect slots back to a fresh start (the image slots the kinds took are image_slots').
+void reset_sprite_kinds_state();

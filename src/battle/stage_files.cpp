@@ -241,3 +241,9 @@ void load_stage_file(const char* name, int mode) {
   build_colour_remaps();
   build_half_blend_table();
 }
+
+void reset_stage_files_state() {
+  std::memset(stage_map_name, 0, sizeof stage_map_name);
+  std::memset(stage_palette_name, 0, sizeof stage_palette_name);
+  enemies_total = party_total = 0;
+}

@@ -96,3 +96,6 @@ void load_stage_file(const char* name, int mode);
 void add_battle_actor(int x, int y, int kind, int side, int n, int facing, int awake);
 // The CD track pair of the battle (1 .. 28; others play nothing).
 void play_battle_music(int battle);
+
+// The stage's names and figure totals back to empty.
+void reset_stage_files_state();

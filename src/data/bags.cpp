@@ -88,3 +88,12 @@ bool bag_has_room_for(const Bag& bag, uint8_t id) {
     if (entry.id == id) return entry.count < BAG_COUNT_MAX;
   return bag[BAG_ENTRIES - 1].id == EMPTY_BAG_ID;
 }
+
+void reset_bags_state() {
+  item_bag = initial_item_bag;
+  item_bag_count = initial_item_bag_count;
+  equipment_bag = initial_equipment_bag;
+  equipment_bag_count = initial_equipment_bag_count;
+  equipment_bonus_table = initial_equipment_bonus_table;
+  money = 0;
+}

@@ -84,3 +84,6 @@ bool bag_holds(const Bag& bag, uint8_t id);
 // True when add_to_bag would take one piece of id: the bag holds it with a count below
 // BAG_COUNT_MAX, or it has an empty entry for it.
 bool bag_has_room_for(const Bag& bag, uint8_t id);
+
+// The bags, the equipment bonuses and the money as at program start.
+void reset_bags_state();

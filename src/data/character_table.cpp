@@ -115,3 +115,5 @@ constexpr CharacterTable make_initial_table() {
 constexpr CharacterTable kInitialCharacterTable = make_initial_table();
 const CharacterTable initial_character_table = kInitialCharacterTable;
 CharacterTable character_table = kInitialCharacterTable;
+
+void reset_character_table_state() { character_table = initial_character_table; }

@@ -75,3 +75,6 @@ extern const CharacterTable initial_character_table;
 
 // The live table; the party is its first party_size rows.
 extern CharacterTable character_table;
+
+// The character rows as at program start (initial_character_table).
+void reset_character_table_state();

@@ -11,3 +11,6 @@ extern char data_path[DATA_PATH_SIZE];  // the last name built by make_data_path
 // read_data_root (engine/file_layer.h) fills data_root from "talvorn.ini".
 // data_path = data_root followed by the name (cut to fit its 80 bytes); returns data_path.
 const char* make_data_path(const char* name);
+
+// No data root and no built name.
+void reset_data_root_state();

@@ -20,3 +20,6 @@ extern int16_t opening_skipped;       // 1 after Esc in an event scene; cleared 
 extern int16_t options_file_missing;  // 1 when "talvorn.opt" did not open at start-up
 // 0: Alt+F4 quits at once (title menu); 1: ask with the quit box (story); 2: ignore (box open).
 extern int32_t exit_key_mode;
+
+// The values at program start: running, step 0, nothing resumed or skipped, Alt+F4 quits.
+void reset_game_flow_state();

@@ -397,3 +397,5 @@ std::string equipment_effect_line(int selection, bool worn_slot) {
   const EquipmentRecord& piece = equipment_record(id);
   return format_effect_line(equipment_effect_format(piece.kind), piece.value1, piece.value2);
 }
+
+void reset_items_state() { preview_ap = preview_dp = preview_ma = preview_md = 0; }

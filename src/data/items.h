@@ -156,3 +156,6 @@ std::string item_effect_line(int row);
 // worn_slot, for the piece the selected hero wears in slot `selection`; "" when there is no
 // piece.
 std::string equipment_effect_line(int selection, bool worn_slot);
+
+// The stat previews back to 0.
+void reset_items_state();

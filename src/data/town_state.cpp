@@ -11,3 +11,5 @@ constexpr TownStateTable kTownRules = {{
 
 const TownStateTable initial_town_state = kTownRules;
 TownStateTable town_state = kTownRules;
+
+void reset_town_state() { town_state = initial_town_state; }

@@ -18,3 +18,6 @@ using TownStateTable = std::array<TownState, TOWN_STATE_ENTRIES>;
 // The compiled-in rules of the nineteen town visits.
 extern const TownStateTable initial_town_state;
 extern TownStateTable town_state;
+
+// Every town's record as at program start (initial_town_state).
+void reset_town_state();

@@ -85,3 +85,5 @@ int Application::create_cd_player() {
   for (int i = 0; i < 5; ++i) cd_player->read_own_track_lengths();
   return 1;
 }
+
+void reset_cd_player_state() { cd_track_pair[0] = cd_track_pair[1] = 0; }

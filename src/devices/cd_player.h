@@ -58,3 +58,6 @@ extern int32_t cd_track_pair[2];
 
 // Stores the pair and, unless music is switched off, plays its first track.
 void play_cd_track_pair(int first, int second);
+
+// No track pair.
+void reset_cd_player_state();

@@ -154,3 +154,11 @@ void fatal_message_box(platform::WindowHandle window, const char* text) {
   // The window is gone and the work buffer with it: nothing the caller could do would be safe.
   platform::exit_program(1);
 }
+
+void reset_window_messages_state() {
+  mouse_x = mouse_y = 0;
+  mouse_button = previous_mouse_button = 0;
+  window_active = 1;
+  quit_confirmed = 0;
+  exit_confirm_hook = nullptr;
+}

@@ -39,3 +39,7 @@ void fade_out_and_clear();
 // Shows the text in a box captioned with the game's name, destroys the window and ends the
 // program with exit code 1 (the work buffer went with the window); it does not return.
 [[noreturn]] void fatal_message_box(platform::WindowHandle window, const char* text);
+
+// The mouse at (0, 0) with no button, the window active, no quit asked for and no quit box
+// hook.
+void reset_window_messages_state();

@@ -58,3 +58,6 @@ extern uint16_t units_block_paths;
 
 // 1 for an actor that covers a 2 x 2 block of cells: its own, one lower in x, one higher in y.
 extern uint8_t actor_large[ACTOR_COUNT_MAX];
+
+// No actors, an empty occupancy grid, paths searched for units that do not block.
+void reset_actor_state();

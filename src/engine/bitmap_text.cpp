@@ -222,3 +222,11 @@ void draw_typewriter_text(int x, int y, uint8_t colour) {
   BackBufferLock lock;
   draw_typewriter_text(lock.view(), x, y, colour);
 }
+
+void reset_bitmap_text_state() {
+  text_x = text_y = 0;
+  locked_pixels = nullptr;
+  print_buffer[0] = 0;
+  std::memset(typewriter_text, 0, sizeof typewriter_text);
+  typewriter_length = typewriter_visible = typewriter_tick = typewriter_busy = 0;
+}

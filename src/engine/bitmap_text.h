@@ -80,3 +80,7 @@ void start_typewriter_text(const char* format, ...) __attribute__((format(printf
 // The typewriter's frame into the back buffer (see the kernel). Callers call it once a frame
 // while typewriter_busy is 1 and print the finished line themselves once it is 0.
 void draw_typewriter_text(int x, int y, uint8_t colour);
+
+// The text position, the print buffer and the typewriter line back to empty; the fonts stay as
+// loaded.
+void reset_bitmap_text_state();

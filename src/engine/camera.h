@@ -6,3 +6,6 @@
 
 extern int16_t camera_x;
 extern int16_t camera_y;
+
+// The camera at the map's top left.
+void reset_camera_state();

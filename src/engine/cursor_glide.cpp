@@ -26,3 +26,5 @@ void glide_cursor_to(int x, int y, int cursor_slot) {
   }
   blit_image_clipped(mouse_x, mouse_y, cursor_slot);
 }
+
+void reset_cursor_glide_state() { cursor_glide_active = 0; }

@@ -13,3 +13,6 @@ int16_t glide_step(int16_t from, int16_t target);
 // is moved there; otherwise mouse_x and mouse_y take a step each. Then the cursor picture of
 // the slot is drawn at (mouse_x, mouse_y), clipped.
 void glide_cursor_to(int x, int y, int cursor_slot);
+
+// No glide under way.
+void reset_cursor_glide_state();

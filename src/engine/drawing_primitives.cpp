@@ -127,3 +127,9 @@ void compute_line_cells(int x0, int y0, int x1, int y1) {
   });
   line_point_count = static_cast<int16_t>(stored);
 }
+
+void reset_drawing_primitives_state() {
+  std::memset(line_points_x, 0, sizeof line_points_x);
+  std::memset(line_points_y, 0, sizeof line_points_y);
+  line_point_count = 0;
+}

@@ -39,3 +39,6 @@ void draw_line(int x0, int y0, int x1, int y1, uint8_t colour);
 // The points draw_line would draw, in its order, into line_points_x and line_points_y from
 // index 0; line_point_count = how many were stored (at most LINE_POINT_CAPACITY).
 void compute_line_cells(int x0, int y0, int x1, int y1);
+
+// No line points stored.
+void reset_drawing_primitives_state();

@@ -333,3 +333,8 @@ void wait_for_f1() {
   while (::is_key_down(static_cast<int>(platform::KEY_F1))) {
   }
 }
+
+void reset_image_slots_state() {
+  for (int slot = 0; slot < IMAGE_SLOT_COUNT; ++slot) free_image_block(slot);
+  set_clip_rect(0, 0, 639, 480);
+}

@@ -108,3 +108,6 @@ int hit_test_image(int x, int y, int slot);
 int hit_test_rle(RleImage stream, int x, int y);
 // Pumps messages until F1 is held, then waits without pumping until it is released.
 void wait_for_f1();
+
+// Every slot freed and the clip rectangle back to the whole screen (0, 0, 639, 480).
+void reset_image_slots_state();

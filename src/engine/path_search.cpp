@@ -396,3 +396,8 @@ int find_path(int x0, int y0, int x1, int y1, int actor, uint16_t step_length) {
   actor_table[actor].queue_pos = 0;
   return 0;
 }
+
+void reset_path_search_state() {
+  std::memset(move_queues, 0, sizeof move_queues);
+  std::memset(move_queue_length, 0, sizeof move_queue_length);
+}

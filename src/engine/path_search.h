@@ -54,3 +54,6 @@ const SearchNode* search_node_parent(const SearchNode* node);
 // result 1. Start equal to goal: queue length 1, state 1, no entry written, result 0.
 // An actor number of 200 or more is refused (result 1, nothing written).
 int find_path(int x0, int y0, int x1, int y1, int actor, uint16_t step_length);
+
+// Every actor's move queue empty.
+void reset_path_search_state();

@@ -8,3 +8,5 @@ int16_t game_rand() {
   random_seed = random_seed * 214013u + 2531011u;
   return static_cast<int16_t>((random_seed >> 16) & 0x7FFF);
 }
+
+void reset_random_state() { random_seed = 1; }

@@ -10,3 +10,6 @@ extern uint32_t random_seed;
 void seed_random(uint32_t seed);
 // The next number of the sequence, 0..32767.
 int16_t game_rand();
+
+// The seed as at program start (1).
+void reset_random_state();

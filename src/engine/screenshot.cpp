@@ -52,3 +52,5 @@ bool save_screenshot() {
   }
   return true;
 }
+
+void reset_screenshot_state() { screenshot_counter = 0; }

@@ -39,3 +39,6 @@ std::vector<uint8_t> encode_screenshot(const PixelView& view, const PcxHeader& h
 // earlier run are never overwritten. Returns true when the file was written in full; a file
 // that cannot be created or written is logged, removed and reported as false.
 bool save_screenshot();
+
+// The screenshot counter back to 0.
+void reset_screenshot_state();

@@ -102,3 +102,11 @@ void load_event_dialogue(int event, int message) {
 void load_town_dialogue(const char* index_file, const char* text_file, int conversation) {
   read_dialogue_files(index_file, text_file, conversation, {false, false});
 }
+
+void reset_dialogue_files_state() {
+  std::memset(dialogue_speakers, 0, sizeof dialogue_speakers);
+  std::memset(dialogue_names, 0, sizeof dialogue_names);
+  std::memset(dialogue_texts, 0, sizeof dialogue_texts);
+  std::memset(dialogue_page_lines, 0, sizeof dialogue_page_lines);
+  dialogue_page_count = 0;
+}

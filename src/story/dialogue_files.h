@@ -64,3 +64,6 @@ void load_event_dialogue(int event, int message);
 // into the pages. A file that does not open or read leaves no page loaded, so the town's
 // conversation ends at once.
 void load_town_dialogue(const char* index_file, const char* text_file, int conversation);
+
+// No dialogue pages loaded.
+void reset_dialogue_files_state();

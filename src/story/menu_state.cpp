@@ -42,3 +42,5 @@ void free_menu_backdrop() {
   delete[] menu_backdrop;
   menu_backdrop = nullptr;
 }
+
+void reset_menu_state() { pressed_button = button_press_frames = 0; }

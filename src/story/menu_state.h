@@ -27,3 +27,6 @@ void take_menu_backdrop();
 void draw_menu_backdrop();
 // Frees menu_backdrop and sets it to null.
 void free_menu_backdrop();
+
+// No pressed picture shown (the backdrop is the open menu's).
+void reset_menu_state();

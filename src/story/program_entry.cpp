@@ -1,19 +1,40 @@
 #include "story/program_entry.h"
 
+#include "battle/battle_state.h"
+#include "battle/character_rules.h"
+#include "battle/effect_library.h"
+#include "battle/enemy_stats.h"
 #include "battle/map_view/function_keys.h"
+#include "battle/sprite_kinds.h"
+#include "battle/stage_files.h"
+#include "data/bags.h"
+#include "data/character_table.h"
 #include "data/data_root.h"
 #include "data/game_flow.h"
+#include "data/items.h"
 #include "data/options.h"
+#include "data/town_state.h"
 #include "devices/application.h"
+#include "devices/cd_player.h"
 #include "devices/sound_bank.h"
 #include "devices/window_messages.h"
 #include "edition.h"
+#include "engine/actor.h"
 #include "engine/bitmap_text.h"
+#include "engine/camera.h"
+#include "engine/cursor_glide.h"
+#include "engine/drawing_primitives.h"
 #include "engine/file_layer.h"
 #include "engine/image_slots.h"
 #include "engine/map_files.h"
+#include "engine/path_search.h"
+#include "engine/random.h"
 #include "engine/screen_buffer.h"
+#include "engine/screenshot.h"
 #include "platform/window.h"
+#include "story/dialogue_files.h"
+#include "story/dialogue_pages.h"
+#include "story/menu_state.h"
 #include "story/quit_box.h"
 #include "story/save_files.h"
 #include "story/timed_screens.h"
@@ -47,9 +68,44 @@ void read_options_at_start() {
   }
 }
 
+// Every module's globals as at program start, so that a run begins alike however the process
+// came to it.
+void reset_module_states() {
+  reset_options_state();
+  reset_game_flow_state();
+  reset_character_table_state();
+  reset_bags_state();
+  reset_items_state();
+  reset_actor_state();
+  reset_path_search_state();
+  reset_bitmap_text_state();
+  reset_screenshot_state();
+  reset_image_slots_state();
+  reset_window_messages_state();
+  reset_cd_player_state();
+  reset_sprite_kinds_state();
+  reset_battle_state();
+  reset_enemy_stats_state();
+  reset_effect_library_state();
+  reset_stage_files_state();
+  reset_character_rules_state();
+  reset_town_state();
+  reset_data_root_state();
+  reset_save_files_state();
+  reset_title_menu_state();
+  reset_cursor_glide_state();
+  reset_menu_state();
+  reset_camera_state();
+  reset_random_state();
+  reset_drawing_primitives_state();
+  reset_dialogue_files_state();
+  reset_dialogue_state();
+}
+
 }  // namespace
 
 int WinMain() {
+  reset_module_states();
   exit_confirm_hook = run_exit_confirm_dialog;
   app = new GameApplication;
   app->create_display(SHOW_NORMAL, handle_window_message);
@@ -66,7 +122,6 @@ int WinMain() {
   set_clip_rect(0, 0, 639, 480);
 
   if constexpr (!kKoreanEdition) create_map_surface_and_masks();
-  write_options_hook = &write_options;
 
   app->create_cd_player();
   app->create_sound_bank();

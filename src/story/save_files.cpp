@@ -72,3 +72,8 @@ SaveHeader make_save_header(uint8_t step, const char* caption, const std::tm& ga
   header.minute = game_time.tm_min;
   return header;
 }
+
+void reset_save_files_state() {
+  std::memset(save_slot_exists, 0, sizeof save_slot_exists);
+  for (SaveHeader& header : save_headers) header = SaveHeader{};
+}

@@ -44,3 +44,6 @@ void read_save_headers();
 // A head for a save made now: the step, the caption (at most 10 bytes, zero-padded) and the
 // month, day, hour and minute of the broken-down game time given (clock_tm after update_clock).
 SaveHeader make_save_header(uint8_t step, const char* caption, const std::tm& game_time);
+
+// No slot scanned yet.
+void reset_save_files_state();

@@ -21,3 +21,9 @@ void run_battle(int battle, bool resumed) {
   game_state = STATE_RUNNING;  // as every stage load does
   if (stand_in_battle_hook != nullptr) stand_in_battle_hook(battle, resumed);
 }
+
+void reset_step_stand_ins_state() {
+  stand_in_event_hook = nullptr;
+  stand_in_town_hook = nullptr;
+  stand_in_battle_hook = nullptr;
+}

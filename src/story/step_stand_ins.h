@@ -19,3 +19,6 @@ void run_battle(int battle, bool resumed);
 extern void (*stand_in_event_hook)(int event);
 extern void (*stand_in_town_hook)(int town, bool resumed);
 extern void (*stand_in_battle_hook)(int battle, bool resumed);
+
+// No stand-in hooks.
+void reset_step_stand_ins_state();

@@ -97,3 +97,5 @@ void run_story_driver() {
     }
   } while (game_state < STATE_TITLE);
 }
+
+void reset_story_driver_state() { story_movie_hook = nullptr; }

@@ -25,3 +25,6 @@ void promote_heroes_to_final_class();
 // The fixed bonus totals of the final gear groups (sword, staff, axe, bow).
 inline constexpr int FINAL_GEAR_HEROES = 8;
 inline constexpr uint8_t final_gear_groups[FINAL_GEAR_HEROES] = {0, 1, 4, 3, 1, 2, 0, 3};
+
+// No movie hook.
+void reset_story_driver_state();

@@ -187,3 +187,5 @@ void play_staff_slideshow() {
   fade_out_and_clear();
   release_pictures(0, count);
 }
+
+void reset_timed_screens_state() { timed_picture_hook = nullptr; }

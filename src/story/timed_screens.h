@@ -36,3 +36,6 @@ class SecondsCounter {
   int previous_ = 0;
   int seconds_ = 0;
 };
+
+// No picture hook.
+void reset_timed_screens_state();

@@ -157,3 +157,5 @@ void run_title_menu() {
     present_frame();
   }
 }
+
+void reset_title_menu_state() { title_image_count = 0; }

@@ -34,3 +34,6 @@ TitleButton title_button_at(int x, int y);
 void show_title_background();
 // Runs the title menu until Exit is chosen.
 void run_title_menu();
+
+// No title pictures counted.
+void reset_title_menu_state();

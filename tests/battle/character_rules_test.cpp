@@ -11,12 +11,13 @@
 #include "battle/enemy_stats.h"
 #include "battle/sprite_kinds.h"
 #include "data/bags.h"
+#include "data/character_table.h"
 #include "data/game_flow.h"
 #include "data/johab.h"
 #include "edition.h"
 #include "engine/actor.h"
+#include "engine/image_slots.h"
 #include "engine/random.h"
-#include "support/sprite_kind_state.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ enum TestKind : int16_t { KIND_PLAYER = 0, KIND_ENEMY, KIND_COMPUTER, KIND_GHOST
 class CharacterRulesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::reset_sprite_kind_state();
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
     const struct {
       TestKind kind;
       uint16_t control, hittable;
@@ -48,22 +50,18 @@ class CharacterRulesTest : public ::testing::Test {
       sprite_kind_table[k.kind].hit_by_physical = k.hittable;
     }
     sprite_kind_count = 5;
-    character_table = initial_character_table;
-    equipment_bonus_table = {};
-    for (BattleStatus& s : battle_status_table) s = {};
-    for (EnemyStats& e : enemy_stats_table) e = {};
-    std::memset(actor_table, 0, sizeof(actor_table));
-    std::memset(actor_large, 0, sizeof(actor_large));
-    std::memset(occupancy_grid, 0, sizeof(occupancy_grid));
-    battle_won = 0;
-    enemies_left = 0;
-    party_left = 0;
-    current_actor = 0;
-    current_target = 0;
+    reset_character_table_state();
+    reset_battle_state();
+    reset_enemy_stats_state();
+    reset_actor_state();
+    equipment_bonus_table = {};  // no worn pieces: the stats are the rows' own
     resumed_from_save = 1;
   }
 
-  void TearDown() override { test::reset_sprite_kind_state(); }
+  void TearDown() override {
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
+  }
 
   static void place_member(uint16_t figure, uint16_t row, uint16_t side = SIDE_PARTY) {
     battle_status_table[figure].side = side;

@@ -13,7 +13,6 @@
 #include "platform/platform.h"
 #include "support/battle_files.h"
 #include "support/headless_platform.h"
-#include "support/sprite_kind_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,15 +27,15 @@ class EffectLibraryTest : public test::HeadlessTest {
   }
   void TearDown() override {
     reset();
-    actor_table[3] = {};
-    battle_status_table[3] = {};
-    current_target = 0;
-    character_table = initial_character_table;
+    reset_actor_state();
+    reset_battle_state();
+    reset_character_table_state();
     test::HeadlessTest::TearDown();
   }
   static void reset() {
-    test::reset_sprite_kind_state();
-    effect_drop_count = effect_drop_step = 0;
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
+    reset_effect_library_state();
   }
   // Figure 3 of kind 0, whose file "fig.nfs" has blocks of widths 10, 11, 12, 13 (one frame,
   // one direction each) and effect base 20; "magics.lfs" sets of widths 30, 31, 32 (two

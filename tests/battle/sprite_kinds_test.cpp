@@ -13,7 +13,6 @@
 #include "platform/platform.h"
 #include "support/battle_files.h"
 #include "support/headless_platform.h"
-#include "support/sprite_kind_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -31,7 +30,8 @@ class SpriteKindsTest : public test::HeadlessTest {
     test::HeadlessTest::TearDown();
   }
   static void reset() {
-    test::reset_sprite_kind_state();
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
     std::memset(kind_large, 0, sizeof kind_large);
     std::memset(kind_speed, 0, sizeof kind_speed);
   }

@@ -19,7 +19,6 @@
 #include "platform/platform.h"
 #include "support/battle_files.h"
 #include "support/headless_platform.h"
-#include "support/sprite_kind_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,14 +37,14 @@ class StageFilesTest : public test::HeadlessTest {
   }
   void TearDown() override {
     reset();
-    std::memset(actor_table, 0, sizeof actor_table);
-    actor_count = 0;
-    game_state = STATE_RUNNING;
-    character_table = initial_character_table;
+    reset_actor_state();
+    reset_game_flow_state();
+    reset_character_table_state();
     test::HeadlessTest::TearDown();
   }
   static void reset() {
-    test::reset_sprite_kind_state();
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
     std::memset(stage_map_name, 0, sizeof stage_map_name);
   }
   // A kind's file: entry 0 plays block 0 (one frame, one direction, of the width given).

@@ -30,8 +30,8 @@ std::vector<unsigned char> track_file(int t) {
 class CdPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    music_off = 0;
-    cd_track_pair[0] = cd_track_pair[1] = 0;
+    reset_options_state();
+    reset_cd_player_state();
     drain();
     platform::cd_clear_log();
     app = &application;
@@ -237,7 +237,7 @@ class CdThroughTheWindow : public test::GameDisplayTest {
   void SetUp() override {
     for (int t = 1; t <= 20; ++t) dir.write("music/track" + std::to_string(t) + ".wav", track_file(t));
     test::GameDisplayTest::SetUp();
-    music_off = 0;
+    reset_options_state();
     platform::cd_clear_log();
   }
   std::vector<std::pair<CdEvent, int>> events() {

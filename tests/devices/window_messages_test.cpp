@@ -20,10 +20,10 @@ class WindowMessagesTest : public test::GameDisplayTest {
  protected:
   void SetUp() override {
     test::GameDisplayTest::SetUp();
-    exit_key_mode = 0;
+    reset_game_flow_state();
   }
   void TearDown() override {
-    exit_key_mode = 0;
+    reset_game_flow_state();
     test::GameDisplayTest::TearDown();
   }
   static void post(MessageId id, uintptr_t wparam = 0, intptr_t lparam = 0) {

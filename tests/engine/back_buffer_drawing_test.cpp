@@ -25,7 +25,7 @@ class BackBufferDrawing : public test::GameDisplayTest {
     test::GameDisplayTest::SetUp();
     ASSERT_NE(app->display->back_buffer, nullptr);
     ASSERT_EQ(app->display->back_buffer->pitch(), 640);
-    typewriter_busy = 0;
+    reset_bitmap_text_state();
   }
   uint8_t* pixels() { return app->display->back_buffer->bytes().data(); }
   uint8_t at(int x, int y) { return pixels()[static_cast<size_t>(y) * 640 + x]; }
@@ -79,7 +79,7 @@ class Screenshots : public BackBufferDrawing {
  protected:
   void SetUp() override {
     BackBufferDrawing::SetUp();
-    screenshot_counter = 0;
+    reset_screenshot_state();
     for (int i = 0; i < 256; ++i) {
       base_palette[i][0] = static_cast<uint8_t>(i);
       base_palette[i][1] = static_cast<uint8_t>(255 - i);

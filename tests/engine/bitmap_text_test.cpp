@@ -56,12 +56,7 @@ void use_dot_font() {
 
 class BitmapText : public ::testing::Test {
  protected:
-  void SetUp() override {
-    typewriter_busy = 0;
-    typewriter_visible = 0;
-    typewriter_tick = 0;
-    typewriter_length = 0;
-  }
+  void SetUp() override { reset_bitmap_text_state(); }
 };
 
 TEST_F(BitmapText, GlyphsDrawInkOnlyWithTheTopBitLeftmost) {

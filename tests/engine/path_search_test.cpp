@@ -30,12 +30,8 @@ class PathSearch : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(cell_attributes, 0, sizeof cell_attributes);
-    std::memset(occupancy_grid, 0, sizeof occupancy_grid);
-    std::memset(actor_table, 0, sizeof actor_table);
-    std::memset(move_queues, 0, sizeof move_queues);
-    std::memset(move_queue_length, 0, sizeof move_queue_length);
-    units_block_paths = 0;
-    camera_path_search = 0;
+    reset_actor_state();
+    reset_path_search_state();
     map_cols = map_rows = 150;
   }
   static void block(int x, int y) { cell_attributes[cell_index(x, y)].blocked = 1; }

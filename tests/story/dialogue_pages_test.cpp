@@ -50,7 +50,7 @@ class DialoguePages : public test::GameDisplayTest {
     for (int slot = 0; slot < 40; ++slot) free_image_slot(slot);
     std::memcpy(font_ascii, saved_font_, sizeof font_ascii);
     event_dialogue_backdrop = nullptr;
-    dialogue_page_count = 0;
+    reset_dialogue_files_state();
     test::GameDisplayTest::TearDown();
   }
   static void one_pixel_picture(int slot, uint8_t colour) {

@@ -75,7 +75,7 @@ class Items : public ::testing::Test {
   void TearDown() override {
     reset_party_tables();
     reset_bag_view();
-    preview_ap = preview_dp = preview_ma = preview_md = 0;
+    reset_items_state();
   }
   // Selects the hero at portrait position 0.
   CharacterRecord& select_hero(int row) {

@@ -66,9 +66,7 @@ class OptionsScreen : public test::GameDisplayTest {
     }
     app->create_cd_player();
     platform::cd_clear_log();
-    music_off = effects_off = 0;
-    brightness = 0;
-    unit_walk_animation = 1;
+    reset_options_state();
     current_step = first_step_of_kind(STEP_TOWN);
     load_palette("stmenu.col");
     load_rle_image_file("cursor.spr", 0);
@@ -77,7 +75,7 @@ class OptionsScreen : public test::GameDisplayTest {
   void TearDown() override {
     free_image_block(0);
     clear_pressed_button();
-    current_step = 0;
+    reset_game_flow_state();
     test::GameDisplayTest::TearDown();
   }
   static void fill_back_buffer(uint8_t colour) {

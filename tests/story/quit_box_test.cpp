@@ -52,8 +52,8 @@ class QuitBox : public test::GameDisplayTest {
   }
   void TearDown() override {
     if constexpr (kKoreanEdition) return;
-    exit_confirm_hook = nullptr;
-    exit_key_mode = 0;
+    reset_window_messages_state();
+    reset_game_flow_state();
     test::GameDisplayTest::TearDown();
   }
   // The box's gestures begin once the cursor has glided in (35 frames from (500, 400)).

@@ -99,12 +99,10 @@ class StoryDriver : public test::GameDisplayTest {
     opening_skipped = 0;
   }
   void TearDown() override {
-    stand_in_event_hook = nullptr;
-    stand_in_town_hook = nullptr;
-    stand_in_battle_hook = nullptr;
+    reset_step_stand_ins_state();
+    reset_story_driver_state();
+    reset_timed_screens_state();
     save_screen_open_hook = nullptr;
-    story_movie_hook = nullptr;
-    timed_picture_hook = nullptr;
     release_sounds_from(0);
     delete app->sound_bank;
     app->sound_bank = nullptr;

@@ -54,14 +54,12 @@ class TitleMenu : public test::GameDisplayTest {
     timed_picture_hook = note_picture;
     // The Korean story offers a save before its flagged steps: each is left with Cancel.
     save_screen_open_hook = [](SaveScreen) { test::run_script("+0 lup\n+2 click 430 300\n"); };
-    music_off = effects_off = 0;
-    brightness = 0;
-    unit_walk_animation = 1;
+    reset_options_state();
   }
   void TearDown() override {
     release_title_pictures();
-    story_movie_hook = nullptr;
-    timed_picture_hook = nullptr;
+    reset_story_driver_state();
+    reset_timed_screens_state();
     save_screen_open_hook = nullptr;
     release_sounds_from(0);
     delete app->sound_bank;

@@ -30,9 +30,7 @@ void open_game_display(uint32_t video_memory) {
   platform::Settings s = platform::settings();
   s.video_memory = video_memory;
   platform::configure(s);
-  mouse_x = mouse_y = mouse_button = previous_mouse_button = 0;
-  window_active = 1;
-  quit_confirmed = 0;
+  reset_window_messages_state();
   app = new GameApplication();
   app->create_display(1, handle_window_message);
   allocate_screen_buffer();

@@ -6,21 +6,15 @@
 #include "battle/stage_files.h"
 #include "data/options.h"
 #include "devices/application.h"
-#include "devices/cd_player.h"
+#include "devices/option_keys.h"
 #include "devices/window_messages.h"
 #include "edition.h"
 #include "engine/actor.h"
-#include "engine/palette.h"
+#include "engine/options_file.h"
 #include "engine/screenshot.h"
 #include "platform/window.h"
 
-int (*write_options_hook)() = nullptr;
-
 namespace {
-
-void save_options() {
-  if (write_options_hook != nullptr) write_options_hook();
-}
 
 bool held(int key) { return is_key_down(key) != 0; }
 
@@ -33,16 +27,11 @@ void toggle_party_control() {
   party_auto_control = static_cast<uint8_t>(1 - party_auto_control);
 }
 
+// F4: the battle's own pair of cd_track_table.
 void switch_music() {
-  music_off = static_cast<uint8_t>(music_off == 0 ? 1 : 0);
-  if (music_off == 0) {
-    const int row = battle_number >= 1 && battle_number <= BATTLE_COUNT ? battle_number - 1 : 0;
-    play_cd_track_pair(static_cast<int>(cd_track_table[row].first + 1),
-                       static_cast<int>(cd_track_table[row].last + 1));
-  } else if (app != nullptr && app->cd_player != nullptr) {
-    app->cd_player->stop();
-  }
-  save_options();
+  const int row = battle_number >= 1 && battle_number <= BATTLE_COUNT ? battle_number - 1 : 0;
+  press_music_key(static_cast<int>(cd_track_table[row].first + 1),
+                  static_cast<int>(cd_track_table[row].last + 1));
 }
 
 }  // namespace
@@ -54,15 +43,11 @@ void wait_key_release(int key) {
 
 void handle_function_keys() {
   if (held(platform::KEY_F1)) {
-    if (brightness < 50) brightness = static_cast<int16_t>(brightness + 5);
-    apply_brightness();
-    save_options();
+    press_brightness_up_key();
     wait_key_release(platform::KEY_F1);
   }
   if (held(platform::KEY_F2)) {
-    if (brightness > -50) brightness = static_cast<int16_t>(brightness - 5);
-    apply_brightness();
-    save_options();
+    press_brightness_down_key();
     wait_key_release(platform::KEY_F2);
   }
   if (held(platform::KEY_F6)) {
@@ -70,8 +55,7 @@ void handle_function_keys() {
     wait_key_release(platform::KEY_F6);
   }
   if (held(platform::KEY_F3)) {
-    effects_off = static_cast<uint8_t>(effects_off == 0 ? 1 : 0);
-    save_options();
+    press_sound_effects_key();
     wait_key_release(platform::KEY_F3);
   }
   if (held(platform::KEY_F4)) {
@@ -88,7 +72,7 @@ void handle_function_keys() {
   }
   if (held(platform::KEY_F5)) {
     unit_walk_animation = static_cast<int16_t>(1 - unit_walk_animation);
-    save_options();
+    write_options();
     wait_key_release(platform::KEY_F5);
   }
 }

@@ -26,12 +26,12 @@
 #include "engine/camera.h"
 #include "engine/image_slots.h"
 #include "engine/map_files.h"
+#include "engine/options_file.h"
 #include "engine/palette.h"
 #include "engine/path_search.h"
 #include "platform/display.h"
 #include "support/data_set.h"
 #include "support/headless_platform.h"
-#include "support/sprite_kind_state.h"
 #include "support/temp_dir.h"
 
 namespace map_view_test {
@@ -102,12 +102,9 @@ class MapViewTest : public ::testing::Test {
   std::filesystem::path previous_dir_;
 };
 
-inline int options_written = 0;
-inline int count_options_write() { return ++options_written; }
-
 // The data set's sample battle in a folder of its own, on the headless display: its stage
 // loaded, the view's pictures, the camera over cell (75, 63) with the camera actor on the
-// view's middle cell, the options writer counted.
+// view's middle cell.
 class SampleBattleTest : public test::GameDisplayTest {
  protected:
   void SetUp() override {
@@ -117,7 +114,8 @@ class SampleBattleTest : public test::GameDisplayTest {
     std::filesystem::copy(std::filesystem::path(test::data_set_dir()) / "map", dir_->path() / "map");
     reset_map_view_modules();
     reset_battle_tables();
-    test::reset_sprite_kind_state();
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
     create_map_surface_and_masks();
     character_table = initial_character_table;
     game_state = STATE_RUNNING;
@@ -137,18 +135,21 @@ class SampleBattleTest : public test::GameDisplayTest {
     camera.motion = MOTION_CAMERA_FAST;
     camera.state = 1;
     battle_status_table[0].status = 0;
-    options_written = 0;
-    write_options_hook = &count_options_write;
   }
   void TearDown() override {
-    write_options_hook = nullptr;
     platform::display_keep_frames(false);
-    test::reset_sprite_kind_state();
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
     reset_map_view_modules();
     reset_battle_tables();
     character_table = initial_character_table;
     dir_.reset();
     test::GameDisplayTest::TearDown();
+  }
+  // The options file as the last write left it (empty when none was written).
+  std::vector<uint8_t> options_file() const {
+    const std::vector<unsigned char> bytes = dir_->read(OPTIONS_FILE);
+    return {bytes.begin(), bytes.end()};
   }
   std::unique_ptr<test::TempDir> dir_;
 };

@@ -200,7 +200,7 @@ TEST_F(MapViewLoop, FunctionKeysActOncePerPressWithinTheirLimits) {
   test::run_script("0 key F1 down\n+3 key F1 up\n");
   handle_function_keys();
   EXPECT_EQ(brightness, 50);
-  EXPECT_EQ(options_written, 1);
+  EXPECT_EQ(options_file(), encode_options()) << "written at the limit too";
   brightness = -45;
   for (int i = 0; i < 2; ++i) {
     test::run_script("0 key F2 down\n+3 key F2 up\n");
@@ -245,7 +245,7 @@ TEST_F(MapViewLoop, F4SwitchesTheMusicButInTheEnglishEditionNotWithAlt) {
   test::run_script("0 key F4 down\n+3 key F4 up\n");
   handle_function_keys();
   EXPECT_EQ(music_off, 1 - music);
-  EXPECT_GE(options_written, 1);
+  EXPECT_EQ(options_file(), encode_options());
   music_off = music;
 }
 
