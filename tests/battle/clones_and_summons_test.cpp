@@ -18,9 +18,9 @@
 #include "data/bags.h"
 #include "data/character_table.h"
 #include "engine/actor.h"
+#include "engine/image_slots.h"
 #include "engine/map_files.h"
 #include "support/data_set.h"
-#include "support/sprite_kind_state.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ constexpr int FIRST_CLONE_KIND = 5;
 class ClonesAndSummonsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::reset_sprite_kind_state();
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
     character_table = initial_character_table;
     equipment_bonus_table = {};
     reset_clones_and_summons_state();
