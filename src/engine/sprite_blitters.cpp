@@ -137,6 +137,8 @@ using MaskedOutlineRemapRule = CodeRule<Special::skip, Special::colour, Special:
 // The masked members' walker: the stream as walk_rle reads it, but a run of pixel codes is
 // checked against the view and the mask once; only a run that reaches past either falls back
 // to the per-pixel tests of the rule.
+constexpr int64_t COLUMN_LIMIT = 1 << 30;
+
 template <bool kClipped, class Rule>
 void walk_masked(const PixelView& view, RleStream stream, size_t start, int64_t offset, int64_t row_step,
                  int left, int right, int rows, const MaskCursor& mask, const Rule& rule) {
@@ -148,28 +150,29 @@ void walk_masked(const PixelView& view, RleStream stream, size_t start, int64_t 
   int64_t row_start = offset;
   uint64_t mask_row = mask.byte;  // the mask byte of the row's column 0 (bit mask.bit)
   int row = 0;
-  int column = 0;
+  int64_t column = 0;  // wide: a long frame of skips must not wrap it
   while (code < end) {
     const uint8_t c = *code;
     if (c == SKIP_RUN) {
       if (++code == end) return;
-      column += *code++;
+      // A long frame of skip runs passes any int; past the widest view the column stops.
+      column = static_cast<int>(std::min<int64_t>(int64_t{column} + *code++, COLUMN_LIMIT));
       continue;
     }
     if (c < END_PICTURE) {
       const uint8_t* const run = code;
       while (code < end && *code != SKIP_RUN && *code < END_PICTURE) ++code;
       const int length = static_cast<int>(code - run);
-      int from = 0, to = length;
+      int64_t from = 0, to = length;
       if constexpr (kClipped) {
-        from = std::max(0, left - column);
-        to = std::min(length, right - column + 1);
+        from = std::max<int64_t>(0, left - column);
+        to = std::min<int64_t>(length, right - column + 1);
       }
       if (from < to) {
-        const int first = column + from;
-        const int count = to - from;
+        const int64_t first = column + from;
+        const int count = static_cast<int>(to - from);
         const int64_t index = row_start + first;
-        const int last_bit = mask.bit + first + count - 1;
+        const int64_t last_bit = mask.bit + first + count - 1;
         if (index >= 0 && static_cast<uint64_t>(index) + static_cast<uint64_t>(count) <= view_size &&
             mask.stride >= 0 && mask.bit + first >= 0 &&
             mask_row + static_cast<uint64_t>(last_bit >> 3) < mask_size) {
@@ -177,7 +180,7 @@ void walk_masked(const PixelView& view, RleStream stream, size_t start, int64_t 
           const uint8_t* bits = mask.mask.data() + mask_row;
           const uint8_t* codes = run + from;
           int i = 0;
-          int bit = mask.bit + first;
+          int64_t bit = mask.bit + first;
           while (i < count) {
             // Whole mask bytes that cover nothing or everything are taken eight pixels at once.
             if ((bit & 7) == 0 && count - i >= 8) {
@@ -199,7 +202,7 @@ void walk_masked(const PixelView& view, RleStream stream, size_t start, int64_t 
             ++bit;
           }
         } else {
-          for (int i = from; i < to; ++i) rule(run[i], row_start + column + i, row, column + i);
+          for (int64_t i = from; i < to; ++i) rule(run[i], row_start + column + i, row, column + i);
         }
       }
       column += length;
