@@ -40,8 +40,8 @@ inline constexpr int WALK_PHASE_TICKS = 6;
 struct ScreenStep {
   int x, y;
 };
-constexpr ScreenStep person_screen_step(int direction, int frame_counter) {
-  const int b = frame_counter & 1;
+constexpr ScreenStep person_screen_step(int direction, int frames) {
+  const int b = frames & 1;
   switch (direction) {
     case 1:
       return {-1, -b};
