@@ -48,13 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   read_map_file("fuzz.map");
   // The Korean edition's loader allocates a whole picture and both masks afresh: one input in
-  // sixteen takes that road too, so that the runs stay quick.
-  if (size % 16 == 1) {
+  // sixty-four takes that road too, so that the runs stay quick.
+  if (size % 64 == 1) {
     load_map_into_buffer("fuzz.map");
     free_map_buffer();
     create_map_surface_and_masks();
   }
-  block_cells_off_picture();
 
   uint8_t a[3], b[17], c[40];
   lzss_reset();

@@ -1,5 +1,6 @@
 #include "engine/map_files.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -8,7 +9,6 @@
 #include "engine/file_layer.h"
 #include "engine/lzss.h"
 #include "engine/palette.h"
-#include "platform/byte_writer.h"
 #include "platform/display.h"
 #include "platform/platform.h"
 
@@ -49,37 +49,50 @@ constexpr int kHeaderBlocks = 6;
 uint8_t header[MAP_HEADER_BYTES];
 
 uint16_t get_u16(size_t at) { return static_cast<uint16_t>(header[at] | header[at + 1] << 8); }
-int16_t get_i16(size_t at) { return static_cast<int16_t>(get_u16(at)); }
+[[maybe_unused]] int16_t get_i16(size_t at) { return static_cast<int16_t>(get_u16(at)); }
+void put_u16(size_t at, uint16_t value) {
+  header[at] = static_cast<uint8_t>(value);
+  header[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// The grids are copied whole where the machine's byte order is the file's: a map is loaded at
+// every scene change, and cell by cell the copies cost more than the decoding.
 void store_header() {
-  platform::ByteWriter out(MAP_HEADER_BYTES);
-  out.put_u16(map_cols);
-  out.put_u16(map_rows);
-  for (int i = 0; i < MAP_CELL_COUNT; ++i) {
-    out.put_i16(cell_attributes[i].mask_layer);
-    out.put_i16(cell_attributes[i].blocked);
-    out.put_i16(cell_attributes[i].exit_code);
+  put_u16(kColsAt, map_cols);
+  put_u16(kRowsAt, map_rows);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(header + kAttributesAt, cell_attributes, sizeof cell_attributes);
+    std::memcpy(header + kPositionsAt, cell_positions, sizeof cell_positions);
+  } else {
+    for (int i = 0; i < MAP_CELL_COUNT; ++i) {
+      put_u16(kAttributesAt + i * 6, static_cast<uint16_t>(cell_attributes[i].mask_layer));
+      put_u16(kAttributesAt + i * 6 + 2, static_cast<uint16_t>(cell_attributes[i].blocked));
+      put_u16(kAttributesAt + i * 6 + 4, static_cast<uint16_t>(cell_attributes[i].exit_code));
+      put_u16(kPositionsAt + i * 4, static_cast<uint16_t>(cell_positions[i].x));
+      put_u16(kPositionsAt + i * 4 + 2, static_cast<uint16_t>(cell_positions[i].y));
+    }
   }
-  for (int i = 0; i < MAP_CELL_COUNT; ++i) {
-    out.put_i16(cell_positions[i].x);
-    out.put_i16(cell_positions[i].y);
-  }
-  out.put_u16(map_width);
-  out.put_u16(map_height);
-  std::memcpy(header, out.bytes().data(), MAP_HEADER_BYTES);
+  put_u16(kWidthAt, map_width);
+  put_u16(kHeightAt, map_height);
 }
 
 void take_header() {
   map_cols = get_u16(kColsAt);
   map_rows = get_u16(kRowsAt);
-  for (int i = 0; i < MAP_CELL_COUNT; ++i) {
-    int16_t layer = get_i16(kAttributesAt + i * 6);
-    // Only two masks exist: any other layer is taken as the first.
-    cell_attributes[i].mask_layer = layer == 1 ? 1 : 0;
-    cell_attributes[i].blocked = get_i16(kAttributesAt + i * 6 + 2);
-    cell_attributes[i].exit_code = get_i16(kAttributesAt + i * 6 + 4);
-    cell_positions[i].x = get_i16(kPositionsAt + i * 4);
-    cell_positions[i].y = get_i16(kPositionsAt + i * 4 + 2);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(cell_attributes, header + kAttributesAt, sizeof cell_attributes);
+    std::memcpy(cell_positions, header + kPositionsAt, sizeof cell_positions);
+  } else {
+    for (int i = 0; i < MAP_CELL_COUNT; ++i) {
+      cell_attributes[i].mask_layer = get_i16(kAttributesAt + i * 6);
+      cell_attributes[i].blocked = get_i16(kAttributesAt + i * 6 + 2);
+      cell_attributes[i].exit_code = get_i16(kAttributesAt + i * 6 + 4);
+      cell_positions[i].x = get_i16(kPositionsAt + i * 4);
+      cell_positions[i].y = get_i16(kPositionsAt + i * 4 + 2);
+    }
   }
+  // Only two masks exist: any other layer is taken as the first.
+  for (CellAttributes& cell : cell_attributes) cell.mask_layer = cell.mask_layer == 1 ? 1 : 0;
   map_width = get_u16(kWidthAt);
   map_height = get_u16(kHeightAt);
 }

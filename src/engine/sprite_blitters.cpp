@@ -148,7 +148,7 @@ void walk_masked(const PixelView& view, RleStream stream, size_t start, int64_t 
   int64_t row_start = offset;
   uint64_t mask_row = mask.byte;  // the mask byte of the row's column 0 (bit mask.bit)
   int row = 0;
-  int column = 0;
+  int64_t column = 0;  // wide: a long frame of skips must not wrap it
   while (code < end) {
     const uint8_t c = *code;
     if (c == SKIP_RUN) {
@@ -160,16 +160,16 @@ void walk_masked(const PixelView& view, RleStream stream, size_t start, int64_t 
       const uint8_t* const run = code;
       while (code < end && *code != SKIP_RUN && *code < END_PICTURE) ++code;
       const int length = static_cast<int>(code - run);
-      int from = 0, to = length;
+      int64_t from = 0, to = length;
       if constexpr (kClipped) {
-        from = std::max(0, left - column);
-        to = std::min(length, right - column + 1);
+        from = std::max<int64_t>(0, left - column);
+        to = std::min<int64_t>(length, right - column + 1);
       }
       if (from < to) {
-        const int first = column + from;
-        const int count = to - from;
+        const int64_t first = column + from;
+        const int count = static_cast<int>(to - from);
         const int64_t index = row_start + first;
-        const int last_bit = mask.bit + first + count - 1;
+        const int64_t last_bit = mask.bit + first + count - 1;
         if (index >= 0 && static_cast<uint64_t>(index) + static_cast<uint64_t>(count) <= view_size &&
             mask.stride >= 0 && mask.bit + first >= 0 &&
             mask_row + static_cast<uint64_t>(last_bit >> 3) < mask_size) {
@@ -177,7 +177,7 @@ void walk_masked(const PixelView& view, RleStream stream, size_t start, int64_t 
           const uint8_t* bits = mask.mask.data() + mask_row;
           const uint8_t* codes = run + from;
           int i = 0;
-          int bit = mask.bit + first;
+          int64_t bit = mask.bit + first;
           while (i < count) {
             // Whole mask bytes that cover nothing or everything are taken eight pixels at once.
             if ((bit & 7) == 0 && count - i >= 8) {
@@ -199,7 +199,7 @@ void walk_masked(const PixelView& view, RleStream stream, size_t start, int64_t 
             ++bit;
           }
         } else {
-          for (int i = from; i < to; ++i) rule(run[i], row_start + column + i, row, column + i);
+          for (int64_t i = from; i < to; ++i) rule(run[i], row_start + column + i, row, column + i);
         }
       }
       column += length;

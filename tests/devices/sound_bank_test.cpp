@@ -93,9 +93,11 @@ TEST_F(SoundBankTest, AWavesDataChunkIsBoundedByItsOwnRiff) {
 
 // A pack cut short reads on (the sounds it lacks stay silent) and is named in the log once.
 TEST_F(SoundBankTest, ATruncatedPackIsNamedOnceInTheLog) {
-  std::vector<unsigned char> pack = pack_of(8);
-  pack.resize(pack.size() - 20);
-  dir.write("talvsnd.snf", pack);
+  const std::vector<unsigned char> pack = pack_of(8);
+  ASSERT_GT(pack.size(), 20u);
+  const std::vector<unsigned char> cut(pack.begin(),
+                                       pack.begin() + static_cast<std::ptrdiff_t>(pack.size() - 20));
+  dir.write("talvsnd.snf", cut);
   test::LogCapture log;
   EXPECT_EQ(load_effect_sound(3, 7), 0) << "the last sound is cut off";
   EXPECT_EQ(load_effect_sound(3, 0), 1);

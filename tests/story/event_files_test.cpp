@@ -326,3 +326,35 @@ TEST(EventScript, ResetClearsEverythingAndRestoresTheStepLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EventScript, FiguresAreSortedByTheirCellRowOnly) {
+  reset_event_state();
+  event_actor_count = 4;
+  const int16_t rows[5] = {7, 3, 7, 1, 0};  // the fifth lies past the count
+  for (int a = 0; a < 5; ++a)
+    event_draw_actors[a] = {static_cast<int16_t>(a), rows[a], 0, static_cast<int16_t>(100 - a), 0};
+  sort_event_actors_by_y();
+  const int16_t order_y[5] = {1, 3, 7, 7, 0};
+  for (int a = 0; a < 5; ++a) EXPECT_EQ(event_draw_actors[a].tile_y, order_y[a]) << a;
+  // The exchange sort is not stable: the two figures of row 7 swap places.
+  EXPECT_EQ(event_draw_actors[2].tile_x, 2);
+  EXPECT_EQ(event_draw_actors[3].tile_x, 0);
+  reset_event_state();
+}
+
+TEST(EventScript, AMovingFigureCyclesThroughSixPictures) {
+  EventAnimation a{430 + 48, 0};
+  const int16_t expected[8] = {479, 480, 481, 482, 483, 478, 479, 480};
+  for (int i = 0; i < 8; ++i) {
+    a = advance_event_animation(a, 48);
+    EXPECT_EQ(a.image_slot, expected[i]) << i;
+  }
+  EXPECT_EQ(a.counter, 2);
+  const EventScreenPoint p = event_figure_screen_point(1000, 600, 40, 64, 800, 400);
+  EXPECT_EQ(p.x, 1000 - 20 - 800 + 24);
+  EXPECT_EQ(p.y, 600 - 64 - 400 + 24);
+}
+
+}  // namespace

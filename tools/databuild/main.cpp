@@ -1,11 +1,14 @@
 // Builds the complete synthetic data set of this edition into the folder given.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +25,16 @@ std::map<std::string, Writer>& writers() {
 WriterRegistration::WriterRegistration(const char* name, Writer writer) { writers()[name] = writer; }
 
 void write_file(const BuildContext& context, const std::string& relative, const std::vector<uint8_t>& bytes) {
+  // Two writers making the same file would leave whichever ran last: a silent swap of one
+  // screen's picture for another's. Names are compared as the game matches them, in any case.
+  static std::mutex lock;
+  static std::set<std::string> written;
+  std::string key = (context.root / relative).lexically_normal().string();
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!written.insert(key).second) throw std::runtime_error("two writers make " + relative);
+  }
   std::filesystem::path path = context.root / relative;
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,9 +1,8 @@
-// The battle map view's own pictures, and those of the stat-point window: "menubox.spr" and
-// the heroes' portraits "boxman.spr".
 // The battle map view's own pictures: the cell pick picture "tile3.pcc" (a PCX of one cell's
 // codes: 1 the outline that takes a mark's colour, 9 lightened, 10 kept), the cell cursor
-// "tile3.spr", the message box "mass.spr" and the status bar's frame "hpbox.spr" (all
-// short-form RLE sprite files).
+// "tile3.spr", the message box "mass.spr" and the status bar's frame "hpbox.spr", and the
+// stat-point window "menubox.spr" (all short-form RLE sprite files; the portraits "boxman.spr"
+// are the bag windows').
 #include <string>
 #include <vector>
 
@@ -107,16 +106,6 @@ Picture list_window(int image) {
   return p;
 }
 
-// "boxman.spr": six pictures per hero (rows 0 .. 9), the first the portrait.
-Picture portrait(int hero, int pose) {
-  Picture p(60, 80, static_cast<uint8_t>(colours::PALE_BLUE + 2));
-  p.frame_rect(0, 0, 60, 80, static_cast<uint8_t>(colours::GOLD + 8), 2);
-  p.fill_ellipse(16, 10 + pose, 28, 30, static_cast<uint8_t>(colours::SKIN + 8));
-  p.fill_rect(12, 44, 36, 30, static_cast<uint8_t>(colours::BLUE + 2 * hero % 14));
-  p.draw_text(26, 50, std::to_string(hero), colours::WHITE);
-  return p;
-}
-
 }  // namespace
 
 DATASET_WRITER(map_view_pictures) {
@@ -130,8 +119,4 @@ DATASET_WRITER(map_view_pictures) {
   menus.push_back(stat_point_window());
   for (int b = 0; b < 6; ++b) menus.push_back(pressed_stat_button(b));
   write_file(context, "menubox.spr", databuild::encode_sprite_file_short(menus));
-  std::vector<Picture> portraits;
-  for (int hero = 0; hero < HERO_ROWS; ++hero)
-    for (int pose = 0; pose < 6; ++pose) portraits.push_back(portrait(hero, pose));
-  write_file(context, "boxman.spr", databuild::encode_sprite_file_short(portraits));
 }

@@ -1,9 +1,9 @@
-// The pictures of the save and load screens and the palette they open with.
+// The pictures of the save and load screens (the palette they open with, "town.pal", is the
+// towns').
 //
 // Loaders, fixed by the screens that read these files: "tdata\saveload.spr" is a raw sprite
 // file (the load panel and the save panel drawn at (182, 67), then the pressed Save or Load
-// button and the pressed Cancel button, each drawn at its rectangle's corner); "town.pal" is a
-// palette file with its colour cube.
+// button and the pressed Cancel button, each drawn at its rectangle's corner).
 #include <string>
 #include <vector>
 
@@ -69,5 +69,4 @@ DATASET_WRITER(save_screens) {
   const std::vector<Picture> pictures = {panel(false), panel(true), pressed(SAVE_ACTION_RECT, "OK"),
                                          pressed(SAVE_CANCEL_RECT, "X")};
   databuild::write_file(context, "tdata/saveload.spr", databuild::encode_raw_sprite_file(pictures));
-  databuild::write_file(context, "town.pal", databuild::encode_palette_file(databuild::standard_palette()));
 }

@@ -1,7 +1,7 @@
 // The pictures and palettes of the event scenes and towns: portraits ("face.spr" for the
-// scenes, "tdata\face.spr" for the towns), the dialogue window, the gift message box, the cell
-// pick mask, the ring menu's icons, the leader, the standing and walking people, the door
-// pictures, the scenes' figures, and the palettes the scenes and towns name (but "inside.pal",
+// scenes, "tdata\face.spr" for the towns), the dialogue window, the ring menu's icons, the leader, the standing and walking people, the door
+// pictures, the scenes' figures (the message box "mass.spr" and the cell pick picture
+// "tile3.pcc" are the map view's), and the palettes the scenes and towns name (but "inside.pal",
 // which shop_writer.cpp writes with the shops). Every sprite file
 // here is read by the short-form loader (load_rle_image_file).
 #include <algorithm>
@@ -36,23 +36,6 @@ Picture dialogue_window() {
   Picture p(420, 96, shade(colours::BLUE, 2));
   p.frame_rect(0, 0, 420, 96, colours::WHITE, 2);
   p.frame_rect(3, 3, 414, 90, shade(colours::BLUE, 8), 1);
-  return p;
-}
-
-// The gift message box at (171, 224); its text starts at (183, 230).
-Picture message_box() {
-  Picture p(300, 32, shade(colours::BROWN, 3));
-  p.frame_rect(0, 0, 300, 32, shade(colours::GOLD, 12), 2);
-  return p;
-}
-
-// The 48 x 24 diamond of a cell, non-zero inside.
-Picture tile_pick_mask() {
-  Picture p(48, 24, 0);
-  for (int r = 0; r < 24; ++r) {
-    const int dr = r < 12 ? 11 - r : r - 12;
-    for (int x = 2 * dr; x < 48 - 2 * dr; ++x) p.at(x, r) = 1;
-  }
   return p;
 }
 
@@ -155,8 +138,6 @@ DATASET_WRITER(story_pictures) {
   write_file(context, "face.spr", face_file);
   write_file(context, "tdata/face.spr", face_file);
   write_file(context, "window.spr", databuild::encode_sprite_file_short({dialogue_window()}));
-  write_file(context, "mass.spr", databuild::encode_sprite_file_short({message_box()}));
-  write_file(context, "tile3.pcc", databuild::encode_pcx(tile_pick_mask(), databuild::standard_palette()));
 
   std::vector<Picture> icons;
   for (int k = 0; k < RING_ICONS; ++k)

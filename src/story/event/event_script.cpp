@@ -56,3 +56,14 @@ EventScriptResult load_event_script(int event) {
   apply_event_timeline(*timeline);
   return EventScriptResult::loaded;
 }
+
+void sort_event_actors_by_y() {
+  const int count = event_actor_count <= EVENT_ACTORS_MAX ? event_actor_count : EVENT_ACTORS_MAX;
+  for (int i = 0; i < count; ++i)
+    for (int j = i + 1; j < count; ++j)
+      if (event_draw_actors[j].tile_y < event_draw_actors[i].tile_y) {
+        const EventActor swap = event_draw_actors[i];
+        event_draw_actors[i] = event_draw_actors[j];
+        event_draw_actors[j] = swap;
+      }
+}

@@ -41,5 +41,36 @@ enum class EventScriptResult { loaded, missing, rejected };
 // reset. Any other event number is missing.
 EventScriptResult load_event_script(int event);
 
+// Exchange sort of the first event_actor_count entries of event_draw_actors, ascending by tile y
+// (not by pixel position): for each position in order, every later entry with a smaller tile y
+// is swapped with it.
+void sort_event_actors_by_y();
+
+// One advance of a moving figure's animation: the next image, and after the sixth the cycle's
+// first (430 + base_frame) again. counter runs 0 .. 5.
+struct EventAnimation {
+  int16_t image_slot;
+  uint8_t counter;
+};
+constexpr EventAnimation advance_event_animation(EventAnimation a, uint16_t base_frame) {
+  a.image_slot = static_cast<int16_t>(a.image_slot + 1);
+  a.counter = static_cast<uint8_t>(a.counter + 1);
+  if (a.counter >= EVENT_ANIMATION_FRAMES) {
+    a.counter = 0;
+    a.image_slot = static_cast<int16_t>(EVENT_FIRST_FIGURE_SLOT + base_frame);
+  }
+  return a;
+}
+
+// Where a figure's picture of width x height goes on the screen: its feet 24 pixels right of
+// and 24 below its cell anchor (x, y are the figure's map pixels).
+struct EventScreenPoint {
+  int x, y;
+};
+constexpr EventScreenPoint event_figure_screen_point(int x, int y, int width, int height, int camera_left,
+                                                     int camera_top) {
+  return {x - width / 2 - camera_left + 24, y - height - camera_top + 24};
+}
+
 // Copies a decoded timeline into the state above.
 void apply_event_timeline(const EventTimeline& timeline);

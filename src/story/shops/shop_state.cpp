@@ -1,5 +1,8 @@
 #include "story/shops/shop_state.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "devices/application.h"
 #include "devices/sound_bank.h"
 #include "devices/window_messages.h"
@@ -35,6 +38,22 @@ LoadedRange load_range(const char* file, int first, bool raw) {
 }
 
 }  // namespace
+
+ShopVisit shop_visit_of(const TownRecord& record, uint8_t town, int16_t building_kind) {
+  static_assert(TOWN_ITEM_STOCK_MAX == ITEM_STOCK_SIZE && TOWN_EQUIPMENT_STOCK_MAX == EQUIPMENT_STOCK_SIZE &&
+                TOWN_BAR_STOCK_MAX == BAR_STOCK_SIZE);
+  ShopVisit v;
+  v.town = town;
+  v.building_kind = building_kind;
+  v.shop_set = record.shop_set;
+  v.inn_price = record.inn_price;
+  std::copy(std::begin(record.stock_counts), std::end(record.stock_counts), v.stock_counts);
+  std::copy(std::begin(record.item_stock), std::end(record.item_stock), v.item_stock);
+  std::copy(std::begin(record.equipment_stock), std::end(record.equipment_stock), v.equipment_stock);
+  std::copy(std::begin(record.bar_stock), std::end(record.bar_stock), v.bar_stock);
+  for (int k = 0; k < SHOP_BUILDING_KINDS; ++k) v.interior_files[k] = record.building_pictures[2 * k];
+  return v;
+}
 
 void reset_shop_state() {
   clear_pressed_button();

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "data/town_table.h"
+
 inline constexpr int SHOP_CURSOR_SLOT = 0;
 inline constexpr int SHOP_INTERIOR_SLOT = 20;
 inline constexpr int SHOP_PRESSED_SLOT = 21;
@@ -51,23 +53,9 @@ struct ShopVisit {
 };
 extern ShopVisit shop_visit;
 
-// What the shop screens read of a town record (a TownRecord: shop_set, inn_price,
-// stock_counts, item_stock, equipment_stock, bar_stock, building_pictures) for the building of
-// the kind entered by a door of town `town`.
-template <typename Record>
-ShopVisit shop_visit_of(const Record& record, uint8_t town, int16_t building_kind) {
-  ShopVisit v;
-  v.town = town;
-  v.building_kind = building_kind;
-  v.shop_set = record.shop_set;
-  v.inn_price = record.inn_price;
-  for (int i = 0; i < 3; ++i) v.stock_counts[i] = record.stock_counts[i];
-  for (int i = 0; i < ITEM_STOCK_SIZE; ++i) v.item_stock[i] = record.item_stock[i];
-  for (int i = 0; i < EQUIPMENT_STOCK_SIZE; ++i) v.equipment_stock[i] = record.equipment_stock[i];
-  for (int i = 0; i < BAR_STOCK_SIZE; ++i) v.bar_stock[i] = record.bar_stock[i];
-  for (int k = 0; k < SHOP_BUILDING_KINDS; ++k) v.interior_files[k] = record.building_pictures[2 * k];
-  return v;
-}
+// What the shop screens read of the town record of visit `town` for the building of the kind
+// entered.
+ShopVisit shop_visit_of(const TownRecord& record, uint8_t town, int16_t building_kind);
 
 // ---- Screen state, reset as a screen opens ----
 inline constexpr int SHOP_PLACES = 4;

@@ -13,6 +13,7 @@
 #include "data/character_table.h"
 #include "data/items.h"
 #include "data/town_state.h"
+#include "data/town_table.h"
 #include "devices/application.h"
 #include "edition.h"
 #include "engine/bitmap_text.h"
@@ -210,29 +211,27 @@ TEST(ShopTexts, EffectLinesByKind) {
 
 // ---- What the town hands over ----
 
-TEST(ShopVisitOf, TakesTheRecordsShopFieldsAndTheInteriorsOfTheFiveBuildings) {
-  // The fields of a town record the shops read, under their record names.
-  struct Record {
-    uint8_t shop_set = 4;
-    int32_t inn_price = 400;
-    uint8_t stock_counts[3] = {8, 20, 5};
-    uint8_t item_stock[20] = {0, 1, 2, 3, 4, 5, 9, 10};
-    uint8_t equipment_stock[25] = {4,  5,  6,  7,  24, 25, 26, 33,  34,  57,
-                                   58, 59, 70, 72, 86, 87, 88, 102, 112, 120};
-    uint8_t bar_stock[10] = {0, 1, 2, 3, 4};
-    const char* building_pictures[12] = {"i0", "f0", "i1", "f1", "i2", "f2",
-                                         "i3", "f3", "i4", "f4", "i5", "f5"};
-  } record;
-  const ShopVisit v = shop_visit_of(record, 9, BUILDING_BAR);
-  EXPECT_EQ(v.town, 9);
-  EXPECT_EQ(v.building_kind, BUILDING_BAR);
-  EXPECT_EQ(v.shop_set, 4);
-  EXPECT_EQ(v.inn_price, 400);
-  EXPECT_EQ(v.stock_counts[1], 20);
-  EXPECT_TRUE(std::equal(v.item_stock, v.item_stock + 20, record.item_stock));
-  EXPECT_TRUE(std::equal(v.equipment_stock, v.equipment_stock + 25, record.equipment_stock));
-  EXPECT_TRUE(std::equal(v.bar_stock, v.bar_stock + 10, record.bar_stock));
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(std::string(v.interior_files[k]), "i" + std::to_string(k)) << k;
+TEST(ShopVisitOf, EveryTownHandsItsShopFieldsAndItsInteriorsAreInTheDataSet) {
+  for (int town = 0; town < TOWN_COUNT; ++town) {
+    const TownRecord& r = town_table[town];
+    const ShopVisit v = shop_visit_of(r, static_cast<uint8_t>(town), BUILDING_BAR);
+    EXPECT_EQ(v.town, town);
+    EXPECT_EQ(v.building_kind, BUILDING_BAR);
+    EXPECT_EQ(v.shop_set, r.shop_set);
+    EXPECT_EQ(v.inn_price, r.inn_price);
+    EXPECT_TRUE(std::equal(v.stock_counts, v.stock_counts + 3, r.stock_counts)) << town;
+    EXPECT_TRUE(std::equal(v.item_stock, v.item_stock + ITEM_STOCK_SIZE, r.item_stock)) << town;
+    EXPECT_TRUE(std::equal(v.equipment_stock, v.equipment_stock + EQUIPMENT_STOCK_SIZE, r.equipment_stock))
+        << town;
+    EXPECT_TRUE(std::equal(v.bar_stock, v.bar_stock + BAR_STOCK_SIZE, r.bar_stock)) << town;
+    for (int k = 0; k < SHOP_BUILDING_KINDS; ++k) {
+      ASSERT_NE(v.interior_files[k], nullptr);
+      EXPECT_STREQ(v.interior_files[k], r.building_pictures[2 * k]);
+      std::string path = v.interior_files[k];
+      std::replace(path.begin(), path.end(), '\\', '/');
+      EXPECT_TRUE(fs::exists(fs::path(test::data_set_dir()) / path)) << path;
+    }
+  }
 }
 
 // ---- Rectangles ----
