@@ -162,10 +162,11 @@ void play_death(uint16_t figure) {
 }
 
 void run_stat_point_window(int points) {
+  // A damaged battle save can name any figure or row; none of them reaches past the tables.
   if (current_actor >= ACTOR_COUNT_MAX) return;
   const int figure = current_actor;
   const int row = battle_status_table[figure].ref;
-  if (row < 0 || row >= CHARACTER_ROWS) return;
+  if (row >= CHARACTER_ROWS) return;
   CharacterRecord& c = character_table[row];
   const SpriteKindRecord& kind =
       sprite_kind_table[static_cast<uint16_t>(actor_table[figure].kind) % SPRITE_KIND_MAX];
@@ -223,7 +224,7 @@ void level_up() {
   if (current_actor >= ACTOR_COUNT_MAX) return;
   const int figure = current_actor;
   const int row = battle_status_table[figure].ref;
-  if (row < 0 || row >= CHARACTER_ROWS) return;
+  if (row >= CHARACTER_ROWS) return;
   CharacterRecord& c = character_table[row];
   if (c.condition == CONDITION_CLONE || c.condition == CONDITION_SUMMON) return;
   const uint32_t levels = c.ex / EX_PER_LEVEL;

@@ -158,6 +158,7 @@ TEST_F(TimedScreens, AQuitBoxOpenedDuringAFadeShowsOnTheFadedInPicture) {
   platform::display_keep_frames(false);
   EXPECT_GT(box_frames, 30);
   EXPECT_EQ(exit_key_mode, 1);
+  exit_confirm_hook = nullptr;
 }
 
 TEST_F(TimedScreens, APictureCopyNeedsABlockAsLargeAsItsPicture) {

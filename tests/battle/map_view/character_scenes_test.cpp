@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "battle/character_rules.h"
 #include "battle/effect_library.h"
 #include "battle/map_view/map_view_fixture.h"
 #include "devices/window_messages.h"
 #include "edition.h"
+#include "engine/random.h"
 #include "support/battle_files.h"
 
 namespace {
@@ -102,6 +104,57 @@ TEST_F(CharacterScenes, AComputerPlayedFigureGetsItsShareWithoutAWindow) {
   EXPECT_EQ(row.sw, sw + 2);
   EXPECT_EQ(row.hp, 5) << "a level-up without promotion does not refill";
   EXPECT_EQ(row.max_hp, row.pw + 2 * row.sw);
+}
+
+TEST_F(CharacterScenes, OnlyAFigureWhoseSideAndKindAreBothTheComputersGetsItsShareUnasked) {
+  struct Case {
+    const char* name;
+    uint16_t side;
+    uint16_t control;
+    bool share;
+  };
+  const Case cases[] = {
+      {"computer side, computer kind", SIDE_COMPUTER, 2, true},
+      {"computer side, a kind handed back to the player", SIDE_COMPUTER, 0, false},
+      {"player side, a kind handed to the computer", SIDE_PARTY, 2, false},
+      {"player side, player kind", SIDE_PARTY, 0, false},
+  };
+  const uint16_t control = sprite_kind_table[actor_table[1].kind].control_kind;
+  for (const Case& c : cases) {
+    hero() = initial_character_table[0];
+    battle_status_table[1].side = c.side;
+    sprite_kind_table[actor_table[1].kind].control_kind = c.control;
+    const CharacterRecord before = hero();
+    // Seed 1 draws 41: the window's random split gives its rest to SP, so it never looks like
+    // the computer's share (PW + 3).
+    seed_random(1);
+    if (!c.share) test::run_script(click(400, 255, 5) + click(320, 255, 10));
+    const uint64_t presents = platform::display_present_count();
+    run_stat_point_window(9);
+    const CharacterRecord& after = hero();
+    const int gained[4] = {after.it - before.it, after.sp - before.sp, after.pw - before.pw,
+                           after.sw - before.sw};
+    const std::vector<int> expected = c.share ? std::vector<int>{2, 2, 3, 2} : std::vector<int>{2, 3, 2, 2};
+    EXPECT_EQ(std::vector<int>(gained, gained + 4), expected) << c.name;
+    EXPECT_EQ(platform::display_present_count() == presents, c.share) << c.name;
+  }
+  sprite_kind_table[actor_table[1].kind].control_kind = control;
+}
+
+TEST_F(CharacterScenes, NoLevelPromotionForTheLastHeroesOrTheLastRanks) {
+  const struct { uint16_t row, rank; } cases[] = {{8, 0}, {9, 0}, {1, 2}, {0, 3}, {6, 4}};
+  for (const auto& c : cases) {
+    battle_status_table[1].ref = c.row;
+    CharacterRecord& row = character_table[c.row];
+    row.lv = 98;
+    row.class_rank = c.rank;
+    row.ex = 1500 * 99;
+    row.level_mark = 98;
+    test::run_script(split_then_ok());
+    level_up();
+    EXPECT_EQ(row.lv, 99);
+    EXPECT_EQ(row.class_rank, c.rank) << c.row;
+  }
 }
 
 TEST_F(CharacterScenes, PromotionOncePerLevelUpWithItsEffect) {
