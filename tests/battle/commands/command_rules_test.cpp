@@ -13,8 +13,8 @@
 #include "data/johab.h"
 #include "edition.h"
 #include "engine/actor.h"
+#include "engine/image_slots.h"
 #include "engine/random.h"
-#include "support/sprite_kind_state.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ enum TestKind : int16_t { KIND_CLOSE = 0, KIND_ARCHER, KIND_CASTER, KIND_REACH, 
 class CommandRulesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::reset_sprite_kind_state();
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
     const uint16_t weapons[] = {0, 1, 2, 3, 0};
     for (int k = 0; k <= KIND_GHOST; ++k) {
       sprite_kind_table[k].weapon_kind = weapons[k];
@@ -42,7 +43,10 @@ class CommandRulesTest : public ::testing::Test {
     item_bag_count = initial_item_bag_count;
     reset_command_state();
   }
-  void TearDown() override { test::reset_sprite_kind_state(); }
+  void TearDown() override {
+    reset_image_slots_state();
+    reset_sprite_kinds_state();
+  }
 
   static void place(uint16_t figure, uint16_t side, uint16_t ref, TestKind kind) {
     battle_status_table[figure].side = side;
