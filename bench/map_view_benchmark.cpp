@@ -55,7 +55,8 @@ void open_battle(int figures) {
   for (int i = 0; i < figures; ++i) {
     const int x = 70 + i % 10;
     const int y = 70 + i / 10;
-    add_battle_actor(x + 1, y + 1, i % 2, i % 2 == 0 ? SIDE_PARTY : SIDE_ENEMY, i % 2 == 0 ? 0 : 5, 1 + i % 8, 2);
+    add_battle_actor(x + 1, y + 1, i % 2, i % 2 == 0 ? SIDE_PARTY : SIDE_ENEMY, i % 2 == 0 ? 0 : 5, 1 + i % 8,
+                     2);
   }
   center_camera_on_actor(1 + figures / 2, 0);
   mark_ring_range(6, 1 + figures / 2, colour_white, 0, 0, 0);

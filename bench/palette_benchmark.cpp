@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "frame_baseline.h"
 #include "engine/palette.h"
+#include "frame_baseline.h"
 
 namespace {
 

@@ -55,7 +55,8 @@ bool wave_length(std::span<const uint8_t> head, uint64_t file_size, uint64_t* mi
     } else if (chunk == tag("LIST") || chunk == tag("fact")) {
       // The demuxer refuses a list too short for its type; any other chunk it may read for
       // itself is left to it.
-      if ((chunk == tag("LIST") && size < 4) || !in.skip(static_cast<size_t>(size) + (size & 1))) return false;
+      if ((chunk == tag("LIST") && size < 4) || !in.skip(static_cast<size_t>(size) + (size & 1)))
+        return false;
     } else {
       return false;
     }

@@ -41,10 +41,11 @@ constexpr uint32_t FOURCC_STRF = make_fourcc('s', 't', 'r', 'f');
 bool read_stream_header(std::span<const uint8_t> body, AviStreamInfo* info, std::string* error) {
   ByteCursor c(body);
   // The frame rectangle is missing from some old writers' 48-byte headers.
-  bool ok = c.read_u32(&info->type) && c.read_u32(&info->handler) && c.read_u32(&info->flags) && c.read_u16(&info->priority) &&
-            c.read_u16(&info->language) && c.read_u32(&info->initial_frames) && c.read_u32(&info->scale) &&
-            c.read_u32(&info->rate) && c.read_u32(&info->start) && c.read_u32(&info->length) &&
-            c.read_u32(&info->suggested_buffer_size) && c.read_u32(&info->quality) && c.read_u32(&info->sample_size);
+  bool ok = c.read_u32(&info->type) && c.read_u32(&info->handler) && c.read_u32(&info->flags) &&
+            c.read_u16(&info->priority) && c.read_u16(&info->language) && c.read_u32(&info->initial_frames) &&
+            c.read_u32(&info->scale) && c.read_u32(&info->rate) && c.read_u32(&info->start) &&
+            c.read_u32(&info->length) && c.read_u32(&info->suggested_buffer_size) &&
+            c.read_u32(&info->quality) && c.read_u32(&info->sample_size);
   if (!ok) {
     *error = "stream header shorter than 48 bytes";
     return false;
@@ -82,8 +83,8 @@ bool read_main_header(std::span<const uint8_t> body, AviHeaders* out, std::strin
   ByteCursor c(body);
   uint32_t max_bytes_per_sec, padding, flags, initial, streams, buffer;
   if (!(c.read_u32(&out->micro_seconds_per_frame) && c.read_u32(&max_bytes_per_sec) && c.read_u32(&padding) &&
-        c.read_u32(&flags) && c.read_u32(&out->total_frames) && c.read_u32(&initial) && c.read_u32(&streams) && c.read_u32(&buffer) &&
-        c.read_u32(&out->width) && c.read_u32(&out->height))) {
+        c.read_u32(&flags) && c.read_u32(&out->total_frames) && c.read_u32(&initial) &&
+        c.read_u32(&streams) && c.read_u32(&buffer) && c.read_u32(&out->width) && c.read_u32(&out->height))) {
     *error = "main header shorter than 40 bytes";
     return false;
   }
@@ -141,8 +142,8 @@ std::optional<AviVideoFormat> parse_video_format(std::span<const uint8_t> strf) 
   ByteCursor c(strf);
   uint32_t size;
   AviVideoFormat f;
-  if (!(c.read_u32(&size) && c.read_i32(&f.width) && c.read_i32(&f.height) && c.read_u16(&f.planes) && c.read_u16(&f.bit_count) &&
-        c.read_u32(&f.compression) && c.read_u32(&f.size_image) && c.skip(16))) {
+  if (!(c.read_u32(&size) && c.read_i32(&f.width) && c.read_i32(&f.height) && c.read_u16(&f.planes) &&
+        c.read_u16(&f.bit_count) && c.read_u32(&f.compression) && c.read_u32(&f.size_image) && c.skip(16))) {
     return std::nullopt;
   }
   return f;

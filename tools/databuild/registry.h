@@ -26,8 +26,7 @@ void write_file(const BuildContext& context, const std::string& relative, const 
 
 }  // namespace databuild
 
-#define DATASET_WRITER(name)                                                     \
-  static void dataset_writer_##name(const ::databuild::BuildContext& context);  \
-  static const ::databuild::WriterRegistration dataset_registration_##name(#name, \
-                                                                            &dataset_writer_##name); \
+#define DATASET_WRITER(name)                                                                               \
+  static void dataset_writer_##name(const ::databuild::BuildContext& context);                             \
+  static const ::databuild::WriterRegistration dataset_registration_##name(#name, &dataset_writer_##name); \
   static void dataset_writer_##name(const ::databuild::BuildContext& context)

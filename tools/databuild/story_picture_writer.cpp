@@ -1,9 +1,9 @@
 // The pictures and palettes of the event scenes and towns: portraits ("face.spr" for the
-// scenes, "tdata\face.spr" for the towns), the dialogue window, the ring menu's icons, the leader, the standing and walking people, the door
-// pictures, the scenes' figures (the message box "mass.spr" and the cell pick picture
-// "tile3.pcc" are the map view's), and the palettes the scenes and towns name (but "inside.pal",
-// which shop_writer.cpp writes with the shops). Every sprite file
-// here is read by the short-form loader (load_rle_image_file).
+// scenes, "tdata\face.spr" for the towns), the dialogue window, the ring menu's icons, the leader, the
+// standing and walking people, the door pictures, the scenes' figures (the message box "mass.spr" and the
+// cell pick picture "tile3.pcc" are the map view's), and the palettes the scenes and towns name (but
+// "inside.pal", which shop_writer.cpp writes with the shops). Every sprite file here is read by the
+// short-form loader (load_rle_image_file).
 #include <algorithm>
 #include <future>
 #include <set>
