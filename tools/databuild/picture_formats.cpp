@@ -265,7 +265,10 @@ std::vector<uint8_t> encode_pcx(const Picture& picture, const Palette6& palette)
   if (picture.width <= 0 || picture.height <= 0 || picture.width % 2 != 0) {
     throw std::runtime_error("PCX pictures need a positive even width");
   }
-  platform::ByteWriter out;
+  // Room for the header, the worst run coding and the palette up front (GCC's -O3 also stops
+  // reading the header's growth as a write past its end).
+  platform::ByteWriter out(
+      128 + 2 * static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) + 769);
   out.put_u8(0x0A);  // maker
   out.put_u8(5);     // version
   out.put_u8(1);     // run-length encoding
