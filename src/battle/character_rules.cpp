@@ -35,21 +35,6 @@ constexpr int STAT_MAX = 255;
 
 bool is_enemy(uint16_t figure) { return battle_status_table[figure].side == SIDE_ENEMY; }
 
-// The character row of a party-side figure; nullptr when the row its status names lies outside
-// the character table, as a damaged battle save can make it.
-CharacterRecord* character_of(uint16_t figure) {
-  if (figure >= ACTOR_COUNT_MAX) return nullptr;
-  const uint16_t row = battle_status_table[figure].ref;
-  return row < CHARACTER_ROWS ? &character_table[row] : nullptr;
-}
-
-// The loaded sprite kind a figure is of; nullptr for a kind number outside the table.
-const SpriteKindRecord* kind_of(uint16_t figure) {
-  if (figure >= ACTOR_COUNT_MAX) return nullptr;
-  const int16_t kind = actor_table[figure].kind;
-  return kind >= 0 && kind < SPRITE_KIND_MAX ? &sprite_kind_table[kind] : nullptr;
-}
-
 int16_t buff_of(uint16_t figure, uint8_t kind) {
   const BattleStatus& status = battle_status_table[figure];
   return status.turns_left != 0 && status.buff_kind == kind ? status.buff_amount : 0;
@@ -74,6 +59,18 @@ uint8_t stat_value(const CharacterRecord& c, int stat) {
 }
 
 }  // namespace
+
+CharacterRecord* character_of(uint16_t figure) {
+  if (figure >= ACTOR_COUNT_MAX) return nullptr;
+  const uint16_t row = battle_status_table[figure].ref;
+  return row < CHARACTER_ROWS ? &character_table[row] : nullptr;
+}
+
+const SpriteKindRecord* kind_of(uint16_t figure) {
+  if (figure >= ACTOR_COUNT_MAX) return nullptr;
+  const int16_t kind = actor_table[figure].kind;
+  return kind >= 0 && kind < SPRITE_KIND_MAX ? &sprite_kind_table[kind] : nullptr;
+}
 
 void derive_character_stats(int character, int full) {
   CharacterRecord& c = character_table[character];

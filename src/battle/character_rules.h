@@ -7,6 +7,8 @@
 
 #include "data/character_table.h"
 
+struct SpriteKindRecord;
+
 enum BlowKind : int {
   BLOW_NORMAL = 0,
   BLOW_SPECIAL = 1,
@@ -132,6 +134,12 @@ void run_stat_point_window(int points);
 // stat points, and promotes once when the level of the next class rank is reached. Nothing
 // happens for a figure whose status names a row outside the character table.
 void level_up();
+
+// The character row of a party-side figure; nullptr when the row its status names lies outside
+// the character table, as a damaged battle save can make it.
+CharacterRecord* character_of(uint16_t figure);
+// The loaded sprite kind a figure is of; nullptr for a kind number outside the table.
+const SpriteKindRecord* kind_of(uint16_t figure);
 
 // The last damage back to 0.
 void reset_character_rules_state();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/battle_state.h"
+#include "battle/character_rules.h"
 #include "battle/commands/action_tables.h"
 #include "battle/enemy_stats.h"
 #include "data/character_table.h"
@@ -19,12 +20,6 @@ int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, 
 
 bool is_enemy(uint16_t figure) {
   return figure < ACTOR_COUNT_MAX && battle_status_table[figure].side == SIDE_ENEMY;
-}
-
-const CharacterRecord* character_of(uint16_t figure) {
-  if (figure >= ACTOR_COUNT_MAX) return nullptr;
-  const uint16_t row = battle_status_table[figure].ref;
-  return row < CHARACTER_ROWS ? &character_table[row] : nullptr;
 }
 
 // The level row an enemy's maxima come from; nullptr for a row outside the table.

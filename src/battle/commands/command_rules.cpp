@@ -24,18 +24,6 @@ namespace {
 
 int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
-CharacterRecord* character_of(uint16_t figure) {
-  if (figure >= ACTOR_COUNT_MAX) return nullptr;
-  const uint16_t row = battle_status_table[figure].ref;
-  return row < CHARACTER_ROWS ? &character_table[row] : nullptr;
-}
-
-const SpriteKindRecord* kind_of(uint16_t figure) {
-  if (figure >= ACTOR_COUNT_MAX) return nullptr;
-  const int16_t kind = actor_table[figure].kind;
-  return kind >= 0 && kind < SPRITE_KIND_MAX ? &sprite_kind_table[kind] : nullptr;
-}
-
 bool fights_close_or_casts(uint16_t figure) {
   const SpriteKindRecord* kind = kind_of(figure);
   return kind != nullptr && (kind->weapon_kind == 0 || kind->weapon_kind == 2);
