@@ -66,16 +66,16 @@ struct Placement {
 // A stage; the placement words the game skips hold 999, to show they are skipped.
 inline Bytes stage(const std::string& map, const std::string& palette, const std::vector<Kind>& kinds,
                    const std::vector<std::vector<Placement>>& groups) {
-  databuild::StageSpec spec;
-  spec.map_name = map;
-  spec.palette_name = palette;
+  databuild::StageLayout layout;
+  layout.map_name = map;
+  layout.palette_name = palette;
   for (const Kind& k : kinds)
-    spec.kinds.push_back({k.name, k.control_kind, k.weapon_kind, k.hit_by_physical});
-  for (size_t g = 0; g < groups.size() && g < spec.groups.size(); ++g) {
+    layout.kinds.push_back({k.name, k.control_kind, k.weapon_kind, k.hit_by_physical});
+  for (size_t g = 0; g < groups.size() && g < layout.groups.size(); ++g) {
     for (const Placement& p : groups[g])
-      spec.groups[g].push_back({p.facing, p.x, p.y, p.kind, p.awake, p.param, 999});
+      layout.groups[g].push_back({p.facing, p.x, p.y, p.kind, p.awake, p.param, 999});
   }
-  return databuild::encode_stage(spec);
+  return databuild::encode_stage(layout);
 }
 
 }  // namespace battle_fixture

@@ -143,7 +143,7 @@ inline std::vector<uint8_t> encode_effect_library(const std::vector<AnimationBlo
   return encode_effect_library_file(battle_bytes::encode_blocks(sets, layout.long_sizes), layout);
 }
 
-struct StageKindSpec {
+struct StageKindLayout {
   std::string name;  // the sprite set's name with any three-letter extension ("hero.spr")
   uint16_t control_kind = 0;
   uint16_t weapon_kind = 0;
@@ -160,20 +160,20 @@ struct StagePlacementSpec {
   uint16_t unread = 0;  // in the 14 words the game skips
 };
 
-struct StageSpec {
+struct StageLayout {
   std::string map_name;
   std::string palette_name;
-  std::vector<StageKindSpec> kinds;
+  std::vector<StageKindLayout> kinds;
   std::array<std::vector<StagePlacementSpec>, PLACEMENT_GROUPS> groups;
 };
 
 // The ".pos" bytes; the unread words of a placement record are 0.
-inline std::vector<uint8_t> encode_stage(const StageSpec& stage) {
+inline std::vector<uint8_t> encode_stage(const StageLayout& stage) {
   platform::ByteWriter out;
   put_name(out, stage.map_name, 12);
   put_name(out, stage.palette_name, 12);
   out.put_u16(fit_u16(stage.kinds.size()));
-  for (const StageKindSpec& kind : stage.kinds) {
+  for (const StageKindLayout& kind : stage.kinds) {
     put_name(out, kind.name, 12);
     out.put_u16(kind.control_kind);
     out.put_u16(kind.weapon_kind);

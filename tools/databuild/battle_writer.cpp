@@ -114,7 +114,7 @@ DATASET_WRITER(battle_files) {
              databuild::encode_effect_library(
                  {effect_set(colours::YELLOW + 4, 4), effect_set(colours::GOLD + 4, 4)}, OTHERS_LAYOUT));
 
-  databuild::StageSpec stage;
+  databuild::StageLayout stage;
   stage.map_name = "sample.map";
   stage.palette_name = "battle.pal";
   stage.kinds = {{"hero.spr", 0, 0, 1}, {"goblin.spr", 1, 0, 1}, {"chest.spr", 3, 0, 0}};
