@@ -58,6 +58,34 @@ extern uint16_t current_target;
 // The battle being fought, 1 .. 28 (its stage file and its row of cd_track_table).
 extern uint16_t battle_number;
 
+// What the battle driver does after a command or a menu (battle_substate).
+enum BattleSubstate : int16_t {
+  SUBSTATE_NONE = 0,
+  SUBSTATE_CANCELLED = 1,   // the command was cancelled: the turn starts again
+  SUBSTATE_MENU_AGAIN = 2,  // show the command menu again
+  SUBSTATE_OVER = 3,        // the battle is over
+  SUBSTATE_SKIP = 4,        // skip the command
+  SUBSTATE_CHOOSING = 255,
+};
+extern int16_t battle_substate;
+// Set by the battle menu after it loaded a save; it ends the phase that is running.
+extern uint8_t battle_reloaded;
+// Set by the move phase: the figure walked; the player sent it to a chest (the turn then ends
+// after the walk).
+extern uint16_t moved_this_turn;
+extern uint16_t chest_targeted;
+// What load_action_script reported for the acting figure and for a hurt target.
+extern uint16_t action_set_count;
+extern uint16_t action_effect_code;
+extern uint16_t reaction_set_count;
+extern uint16_t reaction_effect_code;
+// The action under way: 0 basic, 1 special, 2 magic; how its targets were chosen (1 a direction,
+// 2 an area, 3 one figure).
+extern uint16_t action_class;
+extern uint16_t targeting_mode;
+// The reach in cells of the figure whose move phase runs (at most 13).
+extern int16_t move_range;
+
 // Every figure's status, the result and the counts of the battle, the current actor and target
 // back to 0.
 void reset_battle_state();

@@ -89,24 +89,24 @@ int16_t max_mp(uint16_t figure) {
   return c != nullptr ? c->max_mp : int16_t{0};
 }
 
-int16_t attack_stat(uint16_t figure, int action_class) {
+int16_t attack_stat(uint16_t figure, int action_class_of_blow) {
   if (is_enemy(figure)) {
     const EnemyStats& e = enemy_stats_table[figure];
-    return action_class == 2 ? int16_t{e.ma} : int16_t{e.ap};
+    return action_class_of_blow == 2 ? int16_t{e.ma} : int16_t{e.ap};
   }
   const CharacterRecord* c = character_of(figure);
   if (c == nullptr) return 0;
-  return action_class == 2 ? c->ma : c->ap;
+  return action_class_of_blow == 2 ? c->ma : c->ap;
 }
 
-int16_t defence_stat(uint16_t figure, int action_class) {
+int16_t defence_stat(uint16_t figure, int action_class_of_blow) {
   if (is_enemy(figure)) {
     const EnemyStats& e = enemy_stats_table[figure];
-    return action_class == 2 ? int16_t{e.md} : int16_t{e.dp};
+    return action_class_of_blow == 2 ? int16_t{e.md} : int16_t{e.dp};
   }
   const CharacterRecord* c = character_of(figure);
   if (c == nullptr) return 0;
-  return action_class == 2 ? c->md : c->dp;
+  return action_class_of_blow == 2 ? c->md : c->dp;
 }
 
 int16_t estimate_damage_ratio(int16_t attack, uint16_t target, uint16_t actor) {

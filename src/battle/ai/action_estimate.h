@@ -23,8 +23,8 @@ int16_t current_mp(uint16_t figure);
 int16_t max_hp(uint16_t figure);
 int16_t max_mp(uint16_t figure);
 // MA for class 2, else AP; MD for class 2, else DP.
-int16_t attack_stat(uint16_t figure, int action_class);
-int16_t defence_stat(uint16_t figure, int action_class);
+int16_t attack_stat(uint16_t figure, int action_class_of_blow);
+int16_t defence_stat(uint16_t figure, int action_class_of_blow);
 
 // The worth of a blow of attack value `attack` by figure `actor` on `target`, for the action of
 // set_action_power. A blow short of the defence is worth a drawn share of the power; one that

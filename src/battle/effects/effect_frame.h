@@ -1,0 +1,16 @@
+#pragma once
+// The effect frame: one action's choreography played with temporary effect figures.
+
+#include <cstdint>
+
+// Plays one action's choreography and returns when it is over. base_kind: the first sprite kind
+// the action loaded; set_count: the animation sets loaded before the effect set (the effect set
+// is kind base_kind + set_count); command 0 a plain attack, 1 special, 2 magic.
+void play_action_effect(uint16_t set_count, uint16_t effect_code, uint16_t command, uint16_t base_kind,
+                        uint16_t caster, uint16_t target);
+// One frame of the battle map as the effects show it.
+void draw_effect_frame();
+// Mode 0 lists every visible cell that is not blocked, mode 1 every visible cell.
+void build_visible_cell_list(int mode);
+// Draws effect frames until none of slots first .. end - 1 animates; at least one frame.
+void wait_for_effect_actors(uint16_t first, uint16_t end);
