@@ -1,10 +1,11 @@
 // The battle files of the data set: the sample stage "bat1.pos" on the sample map, the sprite
-// sets of its kinds and of the three summons, and both effect libraries.
+// sets of its kinds and of the three summons.
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "databuild/battle_formats.h"
+#include "databuild/effect_sets.h"
 #include "databuild/registry.h"
 #include "databuild/sample_map.h"
 
@@ -13,9 +14,6 @@ namespace {
 using databuild::AnimationBlock;
 using databuild::Picture;
 namespace colours = databuild::colours;
-
-// Effect sets of the sample sprite sets are "magics.lfs" sets plus this base.
-constexpr uint16_t SAMPLE_EFFECT_BASE = 100;
 
 // A figure of 48 x 64 in the colour ramp, with its letter and a mark on the side it faces.
 Picture figure_frame(uint8_t colour, char letter, int direction, int pose) {
@@ -30,13 +28,6 @@ Picture figure_frame(uint8_t colour, char letter, int direction, int pose) {
   static const int dx[8] = {0, 10, 14, 10, 0, -10, -14, -10};
   static const int dy[8] = {-12, -8, 0, 8, 12, 8, 0, -8};
   p.fill_rect(22 + dx[(direction - 1) % 8], 38 + dy[(direction - 1) % 8], 4, 4, colours::YELLOW + 15);
-  return p;
-}
-
-Picture burst_frame(uint8_t colour, int size) {
-  Picture p(64, 64);
-  p.fill_ellipse(32 - size, 32 - size, size * 2, size * 2, colour);
-  p.fill_ellipse(32 - size / 2, 32 - size / 2, size, size, static_cast<uint8_t>(colour + 8));
   return p;
 }
 
@@ -57,39 +48,19 @@ AnimationBlock one_pose(uint8_t colour, char letter, int pose, bool eight_direct
 }
 
 // A figure's set: block 0 standing in eight directions, 1 its attack, 2 its hit reaction.
-// Entries: 0 base, 1 attack with effect set 0, 2 hit and 4 down, 5 and 6 a special with effect
-// set 1, 31 and 32 a spell with effect set 2.
+// Entries: 0 base, 2 hit and 4 down; the attack, specials and spells (fill_action_entries) play
+// block 1 with their effect sets.
 databuild::SpriteSet figure_set(const std::string& name, uint8_t colour, char letter, bool large) {
   databuild::SpriteSet set;
-  set.effect_base = SAMPLE_EFFECT_BASE;
+  set.effect_base = databuild::EFFECT_SET_BASE;
   set.display_name = name;
   set.blocks = {one_pose(colour, letter, 0, true, 1), one_pose(colour, letter, 1, false, 2),
                 one_pose(static_cast<uint8_t>(colour + 4), letter, 0, false, 1)};
-  const uint8_t base = SAMPLE_EFFECT_BASE;
   set.entries[0] = databuild::make_action({0}, 6, large ? EFFECT_LARGE : 0);
-  set.entries[1] = databuild::make_action({1, base}, 4, 7);
   set.entries[2] = databuild::make_action({2}, 4, 0);
   set.entries[4] = databuild::make_action({2}, 4, 0);
-  set.entries[5] = databuild::make_action({1, static_cast<uint8_t>(base + 1)}, 4, 1);
-  set.entries[6] = set.entries[5];
-  set.entries[31] = databuild::make_action({1, static_cast<uint8_t>(base + 2)}, 4, 2);
-  set.entries[32] = set.entries[31];
+  databuild::fill_action_entries(set, 1);
   return set;
-}
-
-AnimationBlock effect_set(uint8_t colour, int frames) {
-  AnimationBlock block;
-  block.frames_per_direction = static_cast<uint8_t>(frames);
-  block.single_direction = 1;
-  block.draw_offset_x = -32;
-  block.draw_offset_y = -48;
-  block.action_frame = 0;
-  std::vector<uint16_t> order;
-  for (int i = 0; i < frames; ++i) order.push_back(static_cast<uint16_t>(i));
-  block.set_phase(0, order);
-  block.animation[89] = 0xFFFF;
-  for (int i = 0; i < frames; ++i) block.frames.push_back(burst_frame(colour, 8 + 8 * i));
-  return block;
 }
 
 }  // namespace
@@ -104,15 +75,6 @@ DATASET_WRITER(battle_files) {
   write_file(context, "weffreit.nfs", encode_sprite_set(figure_set("Effreit", colours::RED + 8, 'E', true)));
   write_file(context, "wlamu.nfs", encode_sprite_set(figure_set("Lamu", colours::CYAN + 8, 'L', false)));
   write_file(context, "wdao.nfs", encode_sprite_set(figure_set("Dao", colours::GOLD + 8, 'D', true)));
-
-  write_file(context, "magics.lfs",
-             databuild::encode_effect_library(
-                 {effect_set(colours::ORANGE + 4, 3), effect_set(colours::VIOLET + 4, 3),
-                  effect_set(colours::PALE_BLUE + 4, 4)},
-                 MAGICS_LAYOUT));
-  write_file(context, "others.lfs",
-             databuild::encode_effect_library(
-                 {effect_set(colours::YELLOW + 4, 4), effect_set(colours::GOLD + 4, 4)}, OTHERS_LAYOUT));
 
   databuild::StageLayout stage;
   stage.map_name = "sample.map";
