@@ -1,5 +1,6 @@
 #include "story/program_entry.h"
 
+#include "battle/battle_hooks.h"
 #include "battle/battle_state.h"
 #include "battle/character_rules.h"
 #include "battle/effect_library.h"
@@ -37,8 +38,10 @@
 #include "story/menu_state.h"
 #include "story/quit_box.h"
 #include "story/save_files.h"
+#include "story/save_slots.h"
 #include "story/timed_screens.h"
 #include "story/title_menu.h"
+#include "story/windows/save_screens.h"
 
 namespace {
 
@@ -107,6 +110,10 @@ void reset_module_states() {
 int WinMain() {
   reset_module_states();
   exit_confirm_hook = run_exit_confirm_dialog;
+  battle_backup_writer = write_battle_backup;
+  battle_backup_reader = read_battle_backup;
+  battle_save_screen = run_battle_save_screen;
+  battle_load_screen = run_battle_load_screen;
   app = new GameApplication;
   app->create_display(SHOW_NORMAL, handle_window_message);
   app->start();
