@@ -3,6 +3,20 @@
 
 #include <cstdint>
 
+// The arguments of play_action_effect, handed to the procedure of the action's kind.
+struct EffectCall {
+  uint16_t set_count;    // animation sets the action loaded before its effect set
+  uint16_t effect_code;  // bits 0..11 the choreography kind
+  uint16_t command;      // 0 plain attack, 1 special, 2 magic
+  uint16_t base_kind;    // the first sprite kind the action loaded
+  uint16_t caster;
+  uint16_t target;
+  // The effect set's sprite kind.
+  constexpr uint16_t effect_kind() const { return static_cast<uint16_t>(base_kind + set_count); }
+};
+// One choreography: plays the action and returns when it is over.
+using KindProcedure = void (*)(const EffectCall& call);
+
 // Plays one action's choreography and returns when it is over. base_kind: the first sprite kind
 // the action loaded; set_count: the animation sets loaded before the effect set (the effect set
 // is kind base_kind + set_count); command 0 a plain attack, 1 special, 2 magic.
