@@ -209,6 +209,8 @@ uint16_t choreography_for(uint16_t effect_kind, int id) {
 
 namespace {
 
+constexpr size_t NAME_ENTRY_FIRST = 36;
+
 ActionEntry action_playing(uint16_t choreography, uint8_t action_block) {
   const uint8_t set = static_cast<uint8_t>(EFFECT_SET_BASE + choreography);
   // The summon plays its picture alone; every other kind the figure's action, then its set.
@@ -227,6 +229,9 @@ void fill_action_entries(SpriteSet& set, uint8_t action_block) {
   for (int id = 0; id < MAGIC_COUNT; ++id)
     set.entries[static_cast<size_t>(magic_action_code(id))] =
         action_playing(choreography_for(magic_table[id].effect_kind, id), action_block);
+  // The set's display name lies over entries 36 and 37 (spells 5 and 6): they stay empty, so
+  // that the name's letters are never read as the sets to load.
+  for (size_t e : {NAME_ENTRY_FIRST, NAME_ENTRY_FIRST + 1}) set.entries[e] = ActionEntry{};
 }
 
 }  // namespace databuild
