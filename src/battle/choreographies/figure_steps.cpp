@@ -86,11 +86,10 @@ int advance_held_figure(int figure, int direction) {
   if (!valid_figure(figure)) return 0;
   ActorRecord& a = actor_table[figure];
   const SpriteKindRecord& live = actor_sprite_table[figure];
-  const uint16_t phase_before = live.anim_phase;
-  const int16_t counter_before = a.anim_counter;
   const int image = advance_actor_animation(figure, direction);
-  // The loop phase starts again by setting the counter back: one pass has been shown.
-  if (a.state == 2 && phase_before == 1 && live.anim_phase == 1 && a.anim_counter < counter_before)
+  // On the last image of the loop phase: released, the loop ends after this pass.
+  const int loop = live.animation[30] % 30;
+  if (a.state == 2 && live.anim_state == 1 && live.anim_phase == 1 && live.anim_position + 1 >= loop)
     a.state = 255;
   return image;
 }
