@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <span>
+#include <vector>
 
 #include "battle/battle_hooks.h"
 #include "battle/battle_state.h"
@@ -70,30 +70,31 @@ void take_menu_background() {
   snapshot_screen();
 }
 
-// Slots taken out of the image tables while a stage is reloaded, so that the stage reset,
-// which frees every slot, leaves the battle's own pictures (cursor, cell pictures, boxes,
-// command icons) where they were.
-struct DetachedSlots {
-  ImageSlot rows[IMAGE_SLOT_COUNT];
-  bool kept[IMAGE_SLOT_COUNT] = {};
+// The battle's own pictures (cursor, cell pictures, boxes, command icons) copied aside while a
+// stage is reloaded, since the stage reset frees every slot, and put back afterwards.
+struct KeptSlots {
+  struct Kept {
+    int slot;
+    ImageSlot row;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Kept> kept;
 
-  void detach(int slot) {
-    rows[slot] = image_slot(slot);
-    kept[slot] = rows[slot].pixels != nullptr;
-    image_pixels[slot] = nullptr;
-    image_allocated[slot] = 0;
-    image_bytes[slot] = 0;
+  void keep(int slot) {
+    const ImageSlot row = image_slot(slot);
+    if (row.pixels == nullptr || row.bytes == 0) return;
+    kept.push_back({slot, row, std::vector<uint8_t>(row.pixels, row.pixels + row.bytes)});
   }
-  void attach() {
-    for (int slot = 0; slot < IMAGE_SLOT_COUNT; ++slot) {
-      if (!kept[slot]) continue;
-      free_image_block(slot);
-      image_width[slot] = rows[slot].width;
-      image_height[slot] = rows[slot].height;
-      image_pixels[slot] = rows[slot].pixels;
-      image_allocated[slot] = rows[slot].allocated;
-      image_bytes[slot] = rows[slot].bytes;
+  void restore() {
+    for (const Kept& k : kept) {
+      free_image_block(k.slot);
+      if (!alloc_image_slot(k.slot, static_cast<uint32_t>(k.bytes.size()))) continue;
+      std::memcpy(image_pixels[k.slot], k.bytes.data(), k.bytes.size());
+      image_width[k.slot] = k.row.width;
+      image_height[k.slot] = k.row.height;
+      image_allocated[k.slot] = k.row.allocated;
     }
+    kept.clear();
   }
 };
 
@@ -135,10 +136,9 @@ void restore_clone_kinds() {
 // point.
 void reload_battle(int battle) {
   if (battle_backup_writer != nullptr) battle_backup_writer();
-  static DetachedSlots detached;
-  std::fill(std::begin(detached.kept), std::end(detached.kept), false);
-  for (int slot = 0; slot < FIRST_STAGE_SLOT; ++slot) detached.detach(slot);
-  for (int slot = FIRST_FIXED_SLOT_ABOVE; slot < SCREEN_IMAGE_SLOTS; ++slot) detached.detach(slot);
+  KeptSlots kept;
+  for (int slot = 0; slot < FIRST_STAGE_SLOT; ++slot) kept.keep(slot);
+  for (int slot = FIRST_FIXED_SLOT_ABOVE; slot < SCREEN_IMAGE_SLOTS; ++slot) kept.keep(slot);
   reset_stage_state(1);
   fade_out();
   battle_number = static_cast<uint16_t>(battle);
@@ -148,7 +148,7 @@ void reload_battle(int battle) {
   format_stage_file_name(battle, name);
   load_stage_file(name, STAGE_LOAD_RELOADED);
   restore_clone_kinds();
-  detached.attach();
+  kept.restore();
   run_frames(RUN_FIXED, 0, 3, CURSOR_HOVER);
   fade_in();
   battle_reloaded = 1;

@@ -86,6 +86,7 @@ void show_talk_box(int x, int y, int face_frame, int first_row, int row_count, u
   present_frame();
   while (mouse_button != 0) pump_messages();
   while (mouse_button == 0) pump_messages();
+
   free_image_slot(TALK_FACE_SLOT);
   while (mouse_button != 0) pump_messages();
   typewriter_busy = 0;

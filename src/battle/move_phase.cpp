@@ -193,6 +193,9 @@ PlayerMove choose_player_move(int actor, int start_x, int start_y, int camera0_x
         const int there = occupant(fx, fy);
         if (is_on_grid(fx, fy) && within(fx, fy) && (there == 0 || there == actor)) {
           chest_targeted = 1;
+          // The battle walk opens the chest when the figure stands on this cell.
+          picked_tile_x = static_cast<int16_t>(fx);
+          picked_tile_y = static_cast<int16_t>(fy);
           *tx = fx;
           *ty = fy;
           return PlayerMove::WALK;
