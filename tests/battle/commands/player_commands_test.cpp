@@ -53,6 +53,9 @@ class PlayerCommandTest : public SampleBattleTest {
     // The hero plays as the computer does: no menu, no list, no target choice.
     sprite_kind_table[actor_table[hero].kind].control_kind = 2;
     current_actor = hero;
+    stage_kinds = sprite_kind_count;
+    // As the move phase leaves it for the command.
+    battle_substate = SUBSTATE_CHOOSING;
     // As the driver starts a turn: the view on the acting figure.
     center_camera_on_actor(hero, 0);
   }
@@ -91,6 +94,7 @@ class PlayerCommandTest : public SampleBattleTest {
   }
   uint16_t hero = 0;
   uint16_t goblin = 0;
+  uint16_t stage_kinds = 0;
   CharacterRecord* hero_row = nullptr;
 };
 
@@ -126,6 +130,39 @@ TEST_F(PlayerCommandTest, AKillTakesTheFigureOffAndTheLastOneEndsTheBattle) {
   EXPECT_EQ(occupancy_grid[cell_index(g.cell_x, g.cell_y)] & 0xFFF, 0);
   EXPECT_EQ(battle_won, 1);
   EXPECT_EQ(battle_substate, SUBSTATE_OVER);
+}
+
+TEST_F(PlayerCommandTest, AMissDrawsTheGoblinsCounterWhichHurtsOnceAndCanKnockTheHeroDown) {
+  // A seed under which the hero misses and the goblin's counter hits.
+  int16_t counter = 0;
+  uint32_t seed = 0;
+  for (uint32_t s = 1; s < 5000 && seed == 0; ++s) {
+    seed_random(s);
+    if (roll_damage(blow_values(hero, goblin, 0, BLOW_NORMAL)) != 0) continue;
+    counter = roll_damage(blow_values(goblin, hero, 0, BLOW_NORMAL));
+    if (counter > 0) seed = s;
+  }
+  ASSERT_NE(seed, 0u);
+  const int16_t hp_cases[] = {500, counter};
+  for (int16_t hp : hp_cases) {
+    aim_at(goblin, 3);
+    hero_row->hp = hp;
+    hero_row->condition = CONDITION_NORMAL;
+    battle_status_table[hero].status = STATUS_NORMAL;
+    actor_table[hero].hidden = 0;
+    enemy_stats_table[goblin].hp = 300;
+    party_left = 2;
+    seed_random(seed);
+    run_player_command(COMMAND_ATTACK);
+    EXPECT_EQ(enemy_stats_table[goblin].hp, 300);
+    EXPECT_EQ(last_damage, counter);
+    EXPECT_EQ(hero_row->hp, hp - counter) << hp;
+    const bool down = hp == counter;
+    EXPECT_EQ(hero_row->condition, down ? CONDITION_DOWN : CONDITION_NORMAL) << hp;
+    EXPECT_EQ(battle_status_table[hero].status, down ? STATUS_OUT : STATUS_NORMAL) << hp;
+    EXPECT_EQ(party_left, down ? 1 : 2);
+    EXPECT_EQ(sprite_kind_count, stage_kinds);  // the action's and reaction's kinds dropped
+  }
 }
 
 TEST_F(PlayerCommandTest, ASpellBoostsItsTargetCostsItsMpAndGivesExperience) {
