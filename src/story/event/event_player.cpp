@@ -47,6 +47,7 @@ uint8_t event_first_idle_done = 0;
 uint8_t event_animation_counters[EVENT_ACTORS_MAX];
 uint8_t event_gift_given[EVENT_ACTORS_MAX][EVENT_STEPS_MAX];
 void (*event_scene_hook)(int event) = nullptr;
+void (*event_frame_observer)() = nullptr;
 
 namespace {
 
@@ -101,6 +102,7 @@ void copy_actors_for_drawing() {
 
 // The scene under its dialogue boxes: the map window and the figures in their last order.
 void draw_dialogue_backdrop() {
+  if (event_frame_observer != nullptr) event_frame_observer();
   copy_town_view();
   for (int i = 0; i < actors_in_scene(); ++i) draw_figure(event_draw_actors[i]);
 }
@@ -147,6 +149,7 @@ bool effect_frame(int x, int y, int image, int alpha, int8_t red, int8_t green, 
   for (int i = 0; i < actors_in_scene(); ++i)
     if (event_draw_actors[i].image_slot != image) draw_figure(event_draw_actors[i]);
   present_frame();
+  if (event_frame_observer != nullptr) event_frame_observer();
   return true;
 }
 
@@ -417,6 +420,7 @@ void reset_event_player_state() {
   std::memset(event_animation_counters, 0, sizeof event_animation_counters);
   std::memset(event_gift_given, 0, sizeof event_gift_given);
   event_scene_hook = nullptr;
+  event_frame_observer = nullptr;
 }
 
 void give_remaining_event_gifts(int first_step) {
@@ -438,6 +442,7 @@ void draw_event_frame(int actor, int step, int gift_kind, int message_mode) {
       print_text(EVENT_MESSAGE_TEXT_X, EVENT_MESSAGE_TEXT_Y, ui_text_colour, "%s", text.c_str());
   }
   present_frame();
+  if (event_frame_observer != nullptr) event_frame_observer();
 }
 
 void step_camera(int direction) {

@@ -36,8 +36,11 @@ extern uint8_t event_gift_given[EVENT_ACTORS_MAX][EVENT_STEPS_MAX];
 
 // Tests of the story driver: when set, runs in place of every scene (nullptr: scenes play).
 extern void (*event_scene_hook)(int event);
+// Tests: when set, called after every frame a scene presents (its timeline, camera walks,
+// effects and gift messages) and before every frame of its dialogue.
+extern void (*event_frame_observer)();
 
-// The timeline's locals cleared; no scene playing; no scene hook.
+// The timeline's locals cleared; no scene playing; no hook or observer.
 void reset_event_player_state();
 
 // The whole scene of event `event` (0 .. 50), from loading to freeing: the map, portraits,
