@@ -28,6 +28,13 @@
 #include "engine/random.h"
 #include "support/battle_files.h"
 
+// The command rules' values the AI sets (their header and the map view's floating numbers both
+// name the number's frames, so they are declared here).
+extern uint16_t action_effect_kind;
+extern int16_t action_power;
+extern int16_t action_cost;
+extern uint16_t selected_list_index;
+
 namespace ai_test {
 
 inline constexpr int KIND_HERO = 0;

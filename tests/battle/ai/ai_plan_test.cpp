@@ -9,10 +9,6 @@
 #include "data/items.h"
 #include "engine/path_search.h"
 
-// The list row the item command uses (the command rules' header clashes with the map view's
-// floating numbers in one unit).
-extern uint16_t selected_list_index;
-
 namespace {
 
 using ai_test::AiBattleTest;
