@@ -289,7 +289,7 @@ int find_retreat_cell(int ring, uint16_t f, int16_t* x, int16_t* y, int b) {
     if (!is_on_grid(rx, ry)) return;
     stand_point(POINT_ACTOR, rx, ry);
     search_target_rings(POINT_ACTOR, static_cast<uint16_t>(b), 0, 2);
-    if (target_count != 0 || cell_occupant(rx, ry) != 0 || is_shape_blocked(rx, ry)) return;
+    if (target_count != 0 || cell_occupant(rx, ry) != 0 || is_scan_blocked(rx, ry)) return;
     const int d = std::abs(rx - cx) + std::abs(ry - cy);
     if (d <= best) return;
     best = d;

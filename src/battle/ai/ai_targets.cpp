@@ -40,7 +40,7 @@ void walk_ray(int x0, int y0, CellStep step, int first, int last, Visit visit) {
   for (int s = 1; s <= last; ++s) {
     const int x = x0 + step.dx * s;
     const int y = y0 + step.dy * s;
-    if (is_shape_blocked(x, y)) return;
+    if (is_scan_blocked(x, y)) return;
     if (s >= first) visit(x, y);
   }
 }
@@ -53,17 +53,6 @@ bool cell_in_view(int x, int y) {
 }
 
 }  // namespace
-
-int scan_occupant(int x, int y) {
-  if (is_shape_blocked(x, y)) return 0;
-  return cell_occupant(x, y);
-}
-
-int cell_occupant(int x, int y) {
-  if (!is_on_grid(x, y)) return 0;
-  const int a = occupancy_grid[cell_index(x, y)] & 0x0FFF;
-  return a < ACTOR_COUNT_MAX ? a : 0;
-}
 
 bool side_selected(int figure, int flag) {
   if (figure <= 0 || figure >= ACTOR_COUNT_MAX) return false;
@@ -136,7 +125,7 @@ bool find_strike_cell(uint16_t actor, uint16_t target, int16_t* x, int16_t* y) {
   for (int r = first; r <= last; ++r)
     walk_ring(tx, ty, r, [&](int cx, int cy) {
       if (!whole_rings && !is_ray_cell(cx - tx, cy - ty)) return;
-      if (is_shape_blocked(cx, cy) || cell_occupant(cx, cy) != 0) return;
+      if (is_scan_blocked(cx, cy) || cell_occupant(cx, cy) != 0) return;
       const int64_t d = int64_t{cx - ax} * (cx - ax) + int64_t{cy - ay} * (cy - ay);
       if (d >= best) return;
       best = d;
@@ -185,7 +174,7 @@ void collect_beam_targets(uint16_t origin, int flag, int inner, int outer, int d
     const int ly[3] = {y, y - d.dx, y + d.dx};
     for (int l = 0; l < 3; ++l) {
       if (!open[l]) continue;
-      if (is_shape_blocked(lx[l], ly[l])) {
+      if (is_scan_blocked(lx[l], ly[l])) {
         open[l] = false;
         continue;
       }
@@ -215,6 +204,20 @@ int scan_visible_cells(int x, int y, int flag, bool collect) {
       if (collect) append_target(a);
     });
   return count;
+}
+
+int first_visible_figure(int x, int y, int flag, bool (*accept)(int figure)) {
+  start_once_only();
+  for (int r = 1; r <= 20; ++r) {
+    int found = 0;
+    walk_ring(x, y, r, [&](int cx, int cy) {
+      if (found != 0 || !is_on_grid(cx, cy) || !cell_in_view(cx, cy)) return;
+      const int a = cell_occupant(cx, cy);
+      if (a != 0 && side_selected(a, flag) && take_once(a) && accept(a)) found = a;
+    });
+    if (found != 0) return found;
+  }
+  return 0;
 }
 
 void collect_visible_friends(uint16_t origin, int flag) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/actor.h"
+#include "engine/map_files.h"
 #include "engine/map_geometry.h"
 
 // The eight directions of the scorers and collectors, indexed 0..7 (map direction - 1).
@@ -19,11 +20,20 @@ inline constexpr CellStep ray_steps[8] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1},
 // The four axis directions, indexed 0..3.
 inline constexpr CellStep axis_steps[4] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
 
+// A cell off the grid or blocked by the map: it ends rays and holds nobody for the scans.
+inline bool is_scan_blocked(int x, int y) {
+  return !is_on_grid(x, y) || cell_attributes[cell_index(x, y)].blocked != 0;
+}
+// The figure on a cell on the grid whatever the cell (0 none or off the grid, or a word naming
+// no figure slot).
+inline int cell_occupant(int x, int y) {
+  if (!is_on_grid(x, y)) return 0;
+  const int a = occupancy_grid[cell_index(x, y)] & 0x0FFF;
+  return a < ACTOR_COUNT_MAX ? a : 0;
+}
 // The figure standing on a cell for the ring and ray scans: 0 for none, for a cell off the grid
 // or blocked, and for a word naming no figure slot.
-int scan_occupant(int x, int y);
-// The figure on a cell on the grid whatever the cell (0 none or off the grid).
-int cell_occupant(int x, int y);
+inline int scan_occupant(int x, int y) { return is_scan_blocked(x, y) ? 0 : cell_occupant(x, y); }
 // The figure's side is one of those the flag (its low 12 bits) selects.
 bool side_selected(int figure, int flag);
 
@@ -46,6 +56,8 @@ bool find_strike_cell(uint16_t actor, uint16_t target, int16_t* x, int16_t* y);
 // (anchor minus the camera within 0 .. view_width - 49, 0 .. view_height - 25), each once: how
 // many, and with `collect` also into target_list (emptied first).
 int scan_visible_cells(int x, int y, int flag, bool collect);
+// The first figure of that scan for which accept(figure) holds, without listing them; 0 when none.
+int first_visible_figure(int x, int y, int flag, bool (*accept)(int figure));
 
 // Stands an actor slot (POINT_ACTOR, PROBE_ACTOR) on a cell: only its cell fields change.
 void stand_point(int slot, int x, int y);
