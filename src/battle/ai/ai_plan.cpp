@@ -240,7 +240,7 @@ void pick_melee_target(uint16_t f) {
 }
 
 void step_back_and_replan(uint16_t f) {
-  if (f == 0 || f >= ACTOR_COUNT_MAX) return;
+  if (f == 0 || f >= ACTOR_COUNT_MAX || !is_on_grid(actor_table[f].cell_x, actor_table[f].cell_y)) return;
   scroll_step_x = 2;
   scroll_step_y = 1;
   ActorRecord& a = actor_table[f];

@@ -143,6 +143,7 @@ void stand_point(int slot, int x, int y) {
 
 void collect_ring_targets(uint16_t origin, int flag, int inner, int outer) {
   target_count = 0;
+  if (origin >= ACTOR_COUNT_MAX) return;
   start_once_only();
   const int cx = actor_table[origin].cell_x;
   const int cy = actor_table[origin].cell_y;
@@ -152,6 +153,7 @@ void collect_ring_targets(uint16_t origin, int flag, int inner, int outer) {
 
 void collect_ray_targets(uint16_t origin, int flags, int range) {
   target_count = 0;
+  if (origin >= ACTOR_COUNT_MAX) return;
   start_once_only();
   const int cx = actor_table[origin].cell_x;
   const int cy = actor_table[origin].cell_y;
@@ -161,6 +163,7 @@ void collect_ray_targets(uint16_t origin, int flags, int range) {
 
 void collect_beam_targets(uint16_t origin, int flag, int inner, int outer, int direction) {
   target_count = 0;
+  if (origin >= ACTOR_COUNT_MAX) return;
   if (direction < 0 || direction > 3) return;
   start_once_only();
   const int cx = actor_table[origin].cell_x;
@@ -185,6 +188,7 @@ void collect_beam_targets(uint16_t origin, int flag, int inner, int outer, int d
 
 void collect_line_targets(uint16_t origin, int flag, int inner, int outer, int direction) {
   target_count = 0;
+  if (origin >= ACTOR_COUNT_MAX) return;
   if (direction < 0 || direction > 7) return;
   start_once_only();
   walk_ray(actor_table[origin].cell_x, actor_table[origin].cell_y, ray_steps[direction], inner + 1, outer,
@@ -221,6 +225,10 @@ int first_visible_figure(int x, int y, int flag, bool (*accept)(int figure)) {
 }
 
 void collect_visible_friends(uint16_t origin, int flag) {
+  if (origin >= ACTOR_COUNT_MAX) {
+    target_count = 0;
+    return;
+  }
   scan_visible_cells(actor_table[origin].cell_x, actor_table[origin].cell_y, flag, true);
 }
 
@@ -236,6 +244,7 @@ void collect_visible_units_of_side(uint16_t excluded, int flag) {
 }
 
 void build_ai_target_list(uint16_t f, int b, int shape) {
+  if (f >= ACTOR_COUNT_MAX) return;
   stand_point(PROBE_ACTOR, ai_dest_x, ai_dest_y);
   target_count = 0;
   const int own = 1 - b;

@@ -10,7 +10,15 @@ namespace {
 
 using ai_test::AiBattleTest;
 
-class CandidatesTest : public AiBattleTest {};
+class CandidatesTest : public AiBattleTest {
+ protected:
+  // An enemy that any blow of these tests kills.
+  static uint16_t frail(int x, int y) {
+    const uint16_t e = enemy(x, y);
+    enemy_stats_table[e].hp = 1;
+    return e;
+  }
+};
 
 TEST_F(CandidatesTest, TheEnemyPhaseActionOfEveryCode) {
   // The enemy phase's action by effect kind; kinds not listed name themselves.
@@ -163,6 +171,28 @@ TEST_F(CandidatesTest, AnEnemyDoesNotChooseToTurnTheUndead) {
   EXPECT_EQ(targeting_mode, 3);
   ASSERT_EQ(target_count, 1);
   EXPECT_EQ(target_list[0], living);
+}
+
+// A hero handed to the computer (F6) takes its usable special through the party's command: the
+// special's position in its list, not its action code.
+TEST_F(CandidatesTest, AHeroUnderComputerControlNamesItsSpecialByItsListPosition) {
+  const uint16_t h = hero(60, 60, 4);
+  CharacterRecord& row = character_table[4];
+  row.class_rank = 0;
+  row.special_count[0] = 2;
+  row.special_ids[0] = 9, row.special_ids[1] = 1;  // Mega Wave second: eight rays
+  row.magic_count[0] = 0;
+  row.ap = 300;
+  row.max_hp = row.hp = 500;
+  frail(60, 57);
+  frail(63, 63);
+  frail(57, 60);
+  open_square(60, 60, 1);
+  plan_ai_move(1, h);
+  EXPECT_EQ(ai_action, AI_WALK_FIRST | AI_SPECIAL);
+  EXPECT_EQ(ai_choice, 1);
+  EXPECT_EQ(targeting_mode, 2);
+  EXPECT_EQ(target_count, 3);
 }
 
 TEST_F(CandidatesTest, TheWinnersTargetListFollowsItsShape) {

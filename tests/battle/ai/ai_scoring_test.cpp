@@ -237,6 +237,21 @@ TEST_F(ScoringTest, ConfusionAimsAtTheFirstVisibleFoeThatIsNoCloneSummonOrConfus
   EXPECT_FALSE(confuse(context(lone, 1, magic_action_code(22))));
 }
 
+// Figure slots high in the table (a crowded stage, the clone and summon rows) have their marks
+// too: a 2 x 2 figure there counts once.
+TEST_F(ScoringTest, AFigureHighInTheTableCountsOnceOverItsFourCells) {
+  character_table[0].ma = 200;
+  actor_count = 150;
+  const uint16_t big = frail(62, 60);
+  ASSERT_EQ(big, 150);
+  for (const CellStep& s : {CellStep{-1, 0}, CellStep{-1, 1}, CellStep{0, 1}})
+    occupancy_grid[cell_index(62 + s.dx, 60 + s.dy)] = big;
+  ASSERT_TRUE(score_ring_area(context(f_, 0, magic_action_code(10)), 0, 3));
+  EXPECT_EQ(eval_score, 1000 - share(40));
+  collect_ring_targets(f_, 0, 0, 3);
+  EXPECT_EQ(targets(), std::vector<int>{big});
+}
+
 TEST_F(ScoringTest, ShapesWithoutAScorerAreNeverChosen) {
   for (int shape : {1, 3, 5, 8, 15, 16, 17, 20, 24, 100, 253})
     EXPECT_EQ(scorer_for_shape(shape), nullptr) << shape;
