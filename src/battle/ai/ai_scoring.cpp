@@ -11,6 +11,7 @@
 #include "battle/battle_state.h"
 #include "battle/character_rules.h"
 #include "battle/map_view/range_shapes.h"
+#include "battle/move_phase.h"
 #include "battle/sprite_kinds.h"
 #include "engine/camera.h"
 #include "engine/random.h"
@@ -316,7 +317,7 @@ bool score_heal_visible(const ScoringContext& c) {
 }
 
 bool score_turn_undead(const ScoringContext& c) {
-  search_target_rings(POINT_ACTOR, static_cast<uint16_t>(c.b | 0x8000), 0, 4);
+  find_targets_in_rings(POINT_ACTOR, static_cast<uint16_t>(c.b | 0x8000), 0, 4);
   for (int i = 0; i < target_count; ++i)
     if (!hit_by_physical(target_list[i])) return succeed(32766, target_list[i]);
   return false;
@@ -333,7 +334,7 @@ bool confusable(int a) {
 }  // namespace
 
 bool score_confusion(const ScoringContext& c) {
-  search_target_rings(POINT_ACTOR, static_cast<uint16_t>(c.b | 0x8000), 0, 4);
+  find_targets_in_rings(POINT_ACTOR, static_cast<uint16_t>(c.b | 0x8000), 0, 4);
   if (target_count == 0) return false;
   // The first of the visible foes that confusion can take; the scan stops there.
   const int a = first_visible_figure(origin_x(), origin_y(), c.b, confusable);

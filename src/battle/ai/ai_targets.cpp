@@ -6,7 +6,6 @@
 #include "battle/ai/ai_plan.h"
 #include "battle/battle_state.h"
 #include "battle/character_rules.h"
-#include "battle/enemy_stats.h"
 #include "battle/map_view/range_shapes.h"
 #include "battle/map_view/view_state.h"
 #include "battle/sprite_kinds.h"
@@ -25,8 +24,6 @@ int weapon_kind_of(uint16_t figure) {
   const SpriteKindRecord* k = kind_of(figure);
   return k != nullptr ? k->weapon_kind : 0;
 }
-
-bool is_ray_cell(int dx, int dy) { return dx == 0 || dy == 0 || dx == dy || dx == -dy; }
 
 void take_cell(int x, int y, int flag) {
   const int a = scan_occupant(x, y);
@@ -78,62 +75,6 @@ bool take_once(int figure) {
   if (figure < 0 || figure >= ACTOR_COUNT_MAX || once_marks[figure] == once_stamp) return false;
   once_marks[figure] = once_stamp;
   return true;
-}
-
-uint16_t search_target_rings(uint16_t actor, uint16_t flag, int min, int max) {
-  target_count = 0;
-  if (actor >= ACTOR_COUNT_MAX) return 0;
-  start_once_only();
-  const int cx = actor_table[actor].cell_x;
-  const int cy = actor_table[actor].cell_y;
-  const bool rays_only = weapon_kind_of(actor) != 0 && (flag & 0x8000) == 0;
-  uint16_t last = 0;
-  for (int r = max; r > min && r >= 1; --r)
-    walk_ring(cx, cy, r, [&](int x, int y) {
-      if (rays_only && !is_ray_cell(x - cx, y - cy)) return;
-      const int a = scan_occupant(x, y);
-      if (a == 0 || !side_selected(a, flag) || !take_once(a)) return;
-      append_target(a);
-      last = static_cast<uint16_t>(a);
-    });
-  return last;
-}
-
-bool find_strike_cell(uint16_t actor, uint16_t target, int16_t* x, int16_t* y) {
-  if (actor >= ACTOR_COUNT_MAX || target >= ACTOR_COUNT_MAX) return false;
-  const int weapon = weapon_kind_of(actor);
-  int first = 1;
-  int last = 1;
-  if (weapon == 1) {
-    const int reach = battle_status_table[actor].side == SIDE_ENEMY
-                          ? enemy_stats_table[actor].move_value / 18 + 4
-                          : (character_of(actor) != nullptr ? character_of(actor)->class_rank : 0) + 4;
-    first = 4;
-    last = std::clamp(reach - 1, 5, 6);
-  } else if (weapon == 3) {
-    first = last = 2;
-  } else if (weapon != 0 && weapon != 2) {
-    return false;
-  }
-  const bool whole_rings = weapon == 0 || weapon == 2;
-  const int tx = actor_table[target].cell_x;
-  const int ty = actor_table[target].cell_y;
-  const int ax = actor_table[actor].cell_x;
-  const int ay = actor_table[actor].cell_y;
-  int64_t best = INT64_MAX;
-  bool found = false;
-  for (int r = first; r <= last; ++r)
-    walk_ring(tx, ty, r, [&](int cx, int cy) {
-      if (!whole_rings && !is_ray_cell(cx - tx, cy - ty)) return;
-      if (is_scan_blocked(cx, cy) || cell_occupant(cx, cy) != 0) return;
-      const int64_t d = int64_t{cx - ax} * (cx - ax) + int64_t{cy - ay} * (cy - ay);
-      if (d >= best) return;
-      best = d;
-      *x = static_cast<int16_t>(cx);
-      *y = static_cast<int16_t>(cy);
-      found = true;
-    });
-  return found;
 }
 
 void stand_point(int slot, int x, int y) {

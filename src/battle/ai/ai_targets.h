@@ -1,6 +1,6 @@
 #pragma once
-// Who stands where for the AI: the target test every scorer and collector shares, the ring
-// search, the cell to strike from, and the collectors that fill target_list for the AI, the
+// Who stands where for the AI: the target test every scorer and collector shares and the
+// collectors that fill target_list for the AI, the
 // effects and the player's area actions.
 //
 // A side flag selects figures: 0 those of side 1 (the enemies), 1 those of sides 0 and 2 (the
@@ -42,15 +42,6 @@ bool side_selected(int figure, int flag);
 void start_once_only();
 // True the first time the figure is offered since start_once_only.
 bool take_once(int figure);
-
-// The foes (flag & 0xFFF = 0: side 1) or friends (1: sides 0 and 2) on the rings max down to
-// min + 1 around the actor into target_list, each once; the last one found, 0 when none. A
-// figure whose kind's weapon_kind is not 0 looks only at the eight ray cells of each ring,
-// unless the flag has bit 0x8000.
-uint16_t search_target_rings(uint16_t actor, uint16_t flag, int min, int max);
-// The free cell nearest the actor (by squared distance) from which it can hit the target, by
-// its weapon kind; false, the outputs unchanged, when none qualifies.
-bool find_strike_cell(uint16_t actor, uint16_t target, int16_t* x, int16_t* y);
 
 // The figures of the flagged sides on rings 1..20 around (x, y) whose cells lie in the view
 // (anchor minus the camera within 0 .. view_width - 49, 0 .. view_height - 25), each once: how

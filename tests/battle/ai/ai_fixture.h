@@ -19,6 +19,7 @@
 #include "battle/enemy_stats.h"
 #include "battle/map_view/map_view_fixture.h"
 #include "battle/map_view/range_shapes.h"
+#include "battle/move_phase.h"
 #include "battle/sprite_kinds.h"
 #include "battle/stage_files.h"
 #include "data/character_table.h"
