@@ -257,8 +257,8 @@ TEST_F(MovePhase, AClickOnAReachableCellWalksTheHeroThere) {
 TEST_F(MovePhase, ARightClickTakesThePhaseBackAndACellOutOfReachIsIgnored) {
   start_turn();
   const int x0 = actor_table[1].cell_x, y0 = actor_table[1].cell_y;
-  // Five cells off is past the reach of four: the click does nothing, the right click cancels.
-  test::run_script("80 click " + at(x0 + 5, y0) + "\n100 rclick " + at(x0, y0 + 1) + "\n");
+  // One cell past the reach: the click does nothing, the right click cancels.
+  test::run_script("80 click " + at(x0 + move_range + 1, y0) + "\n100 rclick " + at(x0, y0 + 1) + "\n");
   run_move_phase(1);
   EXPECT_EQ(actor_table[1].cell_x, x0);
   EXPECT_EQ(actor_table[1].cell_y, y0);
@@ -328,9 +328,8 @@ TEST_F(MovePhase, F6HandsTheHeroToTheComputer) {
   EXPECT_EQ(party_auto_control, 1);
   const int control = sprite_kind_table[actor_table[1].kind].control_kind;
   EXPECT_EQ(control, 2);
-  // The stand-in AI rests: the figure stays where it was.
-  EXPECT_EQ(ai_action, AI_REST);
-  EXPECT_EQ(moved_this_turn, 0);
+  // The computer planned the turn: a walk first, whatever it then does.
+  EXPECT_NE(ai_action & AI_WALK_FIRST, 0);
 }
 
 TEST_F(MovePhase, TheAttackTakesTheFoeClickedNextToTheHero) {
