@@ -10,7 +10,7 @@ void run_event_step(int event) {
   if (stand_in_event_hook != nullptr) stand_in_event_hook(event);
 }
 
-void run_town_step(int town, bool resumed) {
+void run_town_stand_in(int town, bool resumed) {
   game_state = STATE_RUNNING;
   resumed_from_save = 0;
   if (stand_in_town_hook != nullptr) stand_in_town_hook(town, resumed);
