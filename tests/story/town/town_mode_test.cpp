@@ -444,6 +444,32 @@ TEST_P(EveryTown, IsEnteredWalkedTalkedInShoppedInAndLeftByItsRule) {
 
 INSTANTIATE_TEST_SUITE_P(TownModeTest, EveryTown, ::testing::Range(0, TOWN_COUNT));
 
+// ---- The data set ----
+
+std::string data_path(const char* game_name) {
+  std::string s(game_name);
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+TEST(TownDataSet, EveryFileATownVisitReadsIsThere) {
+  const fs::path root = test::data_set_dir();
+  for (const char* name : {"town.pal", "inside.pal", "tile3.pcc", "cursor.spr", "window.spr", "talvsndt.snf",
+                           "item.spr", "equip.spr", "boxman.spr", "tdata/dogoowin.spr", "tdata/equipwin.spr",
+                           "tdata/saveload.spr", "tdata/option.spr"})
+    EXPECT_TRUE(fs::exists(root / name)) << name;
+  for (int t = 0; t < TOWN_COUNT; ++t) {
+    const TownRecord& r = town_table[t];
+    std::vector<std::string> names = {std::string("map/") + r.map_file, r.walker_file, r.door_file,
+                                      r.dialogue_index_file, r.dialogue_text_file};
+    for (int i = 0; i < r.sprite_file_count; ++i) names.push_back(r.sprite_files[i].file);
+    for (const char* picture : r.building_pictures) names.push_back(picture);
+    for (const std::string& name : names)
+      EXPECT_TRUE(fs::exists(root / data_path(name.c_str()))) << t << " " << name;
+  }
+}
+
 // ---- The exit rules' edge cases ----
 
 TEST_F(TownModeTest, UnderTheCellOrDoorRuleTheExitCellWorksOnlyAfterANightAtTheInn) {
