@@ -5,7 +5,7 @@
 void (*stand_in_town_hook)(int town, bool resumed) = nullptr;
 void (*stand_in_battle_hook)(int battle, bool resumed) = nullptr;
 
-void run_town_step(int town, bool resumed) {
+void run_town_stand_in(int town, bool resumed) {
   game_state = STATE_RUNNING;
   resumed_from_save = 0;
   if (stand_in_town_hook != nullptr) stand_in_town_hook(town, resumed);

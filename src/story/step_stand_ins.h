@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-// Stand-in town loop: the party leaves at once (game_state 1); it clears resumed_from_save
-// after taking its argument, as the town does.
-void run_town_step(int town, bool resumed);
+// Stand-in town visit, which the story driver runs in place of the town loop
+// (story/town/town_mode.h) while a whole story cannot yet be walked through real towns by a
+// fixed input: the party leaves at once (game_state 1); it clears resumed_from_save after
+// taking its argument, as the town does.
+void run_town_stand_in(int town, bool resumed);
 // Stand-in battle driver: the battle is won at once (game_state 0).
 void run_battle(int battle, bool resumed);
 

@@ -84,7 +84,7 @@ void run_story_driver() {
         actor_count = 0;
         sprite_kind_count = 0;
       }
-      run_town_step(step.index, resumed_from_save != 0);
+      run_town_stand_in(step.index, resumed_from_save != 0);
     } else {
       run_battle(step.index, resumed_from_save != 0);
       if constexpr (!kKoreanEdition) {
