@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "battle/choreographies/figure_steps.h"
 #include "battle/choreographies/grey_outs.h"
+#include "battle/effects/effect_steps.h"
 #include "battle/map_view/actor_motion.h"
 #include "battle/map_view/map_view.h"
 #include "battle/sprite_kinds.h"
@@ -76,7 +76,7 @@ void start_grey_view() {
 void BM_full_screen_figure_frame(benchmark::State& state) {
   open_battle();
   bench::run_against_memcpy(state, [] {
-    choreo::restore_backdrop();
+    restore_backdrop();
     blit_image_clipped(0, 0, PICTURE_SLOT);
   });
 }
