@@ -44,29 +44,33 @@ struct KindCase {
 
 // The hero on (75, 63) casting, the goblin three cells down the x axis, the camera over them,
 // 15 drops of step 10 for the rain. The hero's attack reaches its action frame on the 4th frame
-// and ends 4 frames after it resumes; 6 frames follow every action.
+// and ends 4 frames after it resumes; 6 frames follow every action. Turning the caster takes a
+// pass of TURN frames, and a caster queued to turn towards a target it hits starts its action's
+// frames again (RESTART more).
+constexpr uint64_t TURN = 6;
+constexpr uint64_t RESTART = 4;
 const std::vector<KindCase>& kind_cases() {
   static const std::vector<KindCase> cases = {
       {1, 52, {3}, false, false, true},
       // 48 ring figures: 49 frames in, 50 held, 49 out.
-      {2, 4 + 148 + 1 + 4 + 6, {3}, true, true, false},
+      {2, 4 + TURN + 148 + 1 + 4 + RESTART + 6, {3}, true, true, false},
       // Five figures down the ray, two frames each way, 50 held.
-      {3, 4 + 74 + 1 + 3 + 6, {3}, true, true, true},
+      {3, 4 + TURN + 74 + 1 + 3 + RESTART + 6, {3}, true, true, true},
       // 15 drops falling five times each: 75 landings.
-      {4, 255, cycling(5, 75), false, false, false},
-      {5, 184, std::vector<int>{3} + cycling(5, 13), false, false, false},
+      {4, TURN + 255, cycling(5, 75), false, false, false},
+      {5, TURN + 184, std::vector<int>{3} + cycling(5, 13), false, false, false},
       // Five rings of 2 frames, 30 held steps of 2, five rings out.
-      {6, 4 + 80 + 4 + 6, {3}, true, true, false},
-      {7, 4 + 70 + 1 + 3 + 6, {3}, true, true, true},
-      {9, 253, cycling(3, 6), false, false, false},
-      {12, 4 + 430 + 1 + 3 + 6, {3, 3}, true, true, false},
-      {16, 65, {3}, false, false, false},
+      {6, 4 + TURN + 80 + 4 + 6, {3}, true, true, false},
+      {7, 4 + TURN + 70 + 1 + 3 + RESTART + 6, {3}, true, true, true},
+      {9, TURN + 253 + RESTART, cycling(3, 6), false, false, false},
+      {12, 4 + TURN + 430 + 1 + 3 + 6, {3, 3}, true, true, false},
+      {16, TURN + 65, {3}, false, false, false},
       {21, 58, {3, 3}, false, false, true},
-      {28, 39, {3}, false, false, true},
-      {31, 4 + 230 + 1 + 3 + 6, {3}, true, true, false},
-      {33, 4 + 430 + 1 + 3 + 6, cycling(5, 664) + std::vector<int>{3}, false, true, false},
-      {34, 39, {3}, false, false, true},
-      {36, 38, {3}, false, false, false},
+      {28, TURN + 39 + RESTART, {3}, false, false, true},
+      {31, 4 + TURN + 230 + 1 + 3 + 6, {3}, true, true, false},
+      {33, 4 + TURN + 430 + 1 + 3 + 6, cycling(5, 664) + std::vector<int>{3}, false, true, false},
+      {34, TURN + 39 + RESTART, {3}, false, false, true},
+      {36, TURN + 38, {3}, false, false, false},
   };
   return cases;
 }

@@ -119,7 +119,8 @@ TEST_F(ChoreographyEdges, DropsWaitOnlyForTheDropsThatFoundACell) {
     const uint64_t frames = play_with(c.kind, c.kind, HERO, goblin_);
     EXPECT_EQ(actor_count, before);
     if (c.kind == 4 && c.drops == 0) {
-      EXPECT_EQ(frames, 4u + 1 + 3 + 6) << "no drop: the kind ends at once";
+      // The caster's turn (6 frames), then no drop: the kind ends at once.
+      EXPECT_EQ(frames, 4u + 6 + 1 + 3 + 6) << "no drop: the kind ends at once";
       EXPECT_TRUE(played_slots().empty());
     }
     if (c.kind == 4 && c.drops == 15) {
