@@ -12,8 +12,9 @@ void run_event_step(int event);
 // Stand-in town loop: the party leaves at once (game_state 1); it clears resumed_from_save
 // after taking its argument, as the town does.
 void run_town_step(int town, bool resumed);
-// Stand-in battle driver: the battle is won at once (game_state 0).
-void run_battle(int battle, bool resumed);
+// Stand-in battle driver: the battle is won at once (game_state 0). The real one is run_battle
+// (battle/battle_driver.h), which cannot be won until the commands and the AI play.
+void run_battle_stand_in(int battle, bool resumed);
 
 // Test hooks, called with the step's index at the start of each stand-in (null: none).
 extern void (*stand_in_event_hook)(int event);
