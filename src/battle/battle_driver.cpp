@@ -551,6 +551,8 @@ AfterMove after_move() {
   }
   if (game_state > 252) return AfterMove::leave;
   if (battle_won == 1) {
+    // Won on a battle exit too: the steps after it were not entered from a save.
+    resumed_from_save = 0;
     end_battle();
     return AfterMove::leave;
   }

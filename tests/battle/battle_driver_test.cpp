@@ -25,6 +25,7 @@
 #include "battle/stage_files.h"
 #include "data/character_table.h"
 #include "data/game_flow.h"
+#include "data/johab.h"
 #include "data/options.h"
 #include "data/town_state.h"
 #include "databuild/stage_plans.h"
@@ -213,8 +214,8 @@ class BattleDriverTest : public test::GameDisplayTest {
 
 TEST_F(BattleDriverTest, EveryStageOfTheDataSetLoadsWithTheFiguresItsPlanPlaces) {
   std::vector<databuild::BattlePlan> plans = databuild::battle_plans();
-  // Battle 1 is the sample stage: Dreus and Helena, two goblins and a chest.
-  plans.insert(plans.begin(), databuild::BattlePlan{1, {0, 1}, -1, {}, 1, false, false, 0x8064});
+  // Battle 1 is the sample stage: Dreus, two goblins and a chest.
+  plans.insert(plans.begin(), databuild::BattlePlan{1, {0}, -1, {}, 1, false, false, 0x8064});
   ASSERT_EQ(plans.size(), static_cast<size_t>(BATTLE_COUNT));
   for (const databuild::BattlePlan& plan : plans) {
     SCOPED_TRACE("battle " + std::to_string(plan.number));
@@ -311,10 +312,10 @@ TEST_F(BattleDriverTest, ARestartFromTheBackupKeepsTheSummonKindsCountedAndRebui
   const uint16_t kinds = sprite_kind_count;
   const int figures = actor_count;
   const ActorRecord dreus = actor_table[1];
-  // The battle goes on: Dreus walks and is hurt, a clone of Helena comes.
+  // The battle goes on: Dreus walks and is hurt, a clone of him comes.
   actor_table[1].cell_x = static_cast<int16_t>(actor_table[1].cell_x + 2);
   character_table[0].hp = 5;
-  ASSERT_EQ(create_clone(5).refusal, CLONE_MADE);
+  ASSERT_EQ(create_clone(1).refusal, CLONE_MADE);
   ASSERT_EQ(sprite_kind_count, kinds + 1);
 
   // The battle menu's restart puts the backup back; its count leaves the summon kinds out.
@@ -327,7 +328,7 @@ TEST_F(BattleDriverTest, ARestartFromTheBackupKeepsTheSummonKindsCountedAndRebui
   EXPECT_EQ(character_table[0].hp, character_table[0].max_hp);
 
   // A backup taken while a clone fights: its kind is rebuilt from the kind whose frames it shares.
-  ASSERT_EQ(create_clone(5).refusal, CLONE_MADE);
+  ASSERT_EQ(create_clone(1).refusal, CLONE_MADE);
   const int clone = actor_count - 1;
   const int clone_kind = actor_table[clone].kind;
   ASSERT_EQ(clone_kind, kinds);
@@ -337,11 +338,11 @@ TEST_F(BattleDriverTest, ARestartFromTheBackupKeepsTheSummonKindsCountedAndRebui
   ASSERT_TRUE(read_battle_backup());
   rebuild_battle_kinds();
   EXPECT_EQ(sprite_kind_count, kinds + 1);
-  EXPECT_EQ(first_sprite_slot[clone_kind], first_sprite_slot[actor_table[5].kind]);
+  EXPECT_EQ(first_sprite_slot[clone_kind], first_sprite_slot[actor_table[1].kind]);
   EXPECT_EQ(+sprite_kind_table[clone_kind].control_kind, SIDE_COMPUTER);
   EXPECT_EQ(sprite_kind_table[clone_kind].frames_per_direction,
-            sprite_kind_table[actor_table[5].kind].frames_per_direction);
-  EXPECT_STREQ(kind_file_names[clone_kind], kind_file_names[actor_table[5].kind]);
+            sprite_kind_table[actor_table[1].kind].frames_per_direction);
+  EXPECT_STREQ(kind_file_names[clone_kind], kind_file_names[actor_table[1].kind]);
 }
 
 TEST_F(BattleDriverTest, ABossKeepsItsFootprintAndEveryFigureItsSpeedAcrossAReload) {
@@ -384,27 +385,28 @@ TEST_F(BattleDriverTest, AHealOfThirtyPercentFillsUpToTheMaximumAndShowsWhatItGa
 }
 
 TEST_F(BattleDriverTest, RestGivesATenthOfEachMaximumAndNothingAtFullStrength) {
-  start_battle(1, false);
+  start_battle(2, false);  // Helena is figure 2, a goblin of level 1 figure 4
   CharacterRecord& helena = character_table[1];
   helena.hp = helena.max_hp;
   helena.mp = helena.max_mp;
   mark_float_slot();
-  rest_actor(5);
+  rest_actor(2);
   EXPECT_EQ(helena.hp, helena.max_hp);
   EXPECT_EQ(helena.mp, helena.max_mp);
   EXPECT_EQ(last_float(), 12345) << "nothing floats";
 
   helena.hp = static_cast<int16_t>(helena.max_hp - 1);
   helena.mp = 0;
-  rest_actor(5);
+  rest_actor(2);
   EXPECT_EQ(helena.hp, helena.max_hp) << "clamped to the maximum";
   EXPECT_EQ(helena.mp, helena.max_mp / 10);
   EXPECT_EQ(last_float(), -(helena.max_mp / 10)) << "the MP gain floats last";
 
-  enemy_stats_table[3].hp = 20;  // a goblin of level 2: 50 HP, 35 MP at most
-  rest_actor(3);
-  EXPECT_EQ(enemy_stats_table[3].hp, 25);
-  EXPECT_EQ(enemy_stats_table[3].mp, enemy_level_table[1].mp);
+  ASSERT_EQ(actor_table[4].param, 0);  // level 1: 40 HP, 30 MP at most
+  enemy_stats_table[4].hp = 20;
+  rest_actor(4);
+  EXPECT_EQ(enemy_stats_table[4].hp, 24);
+  EXPECT_EQ(enemy_stats_table[4].mp, enemy_level_table[0].mp);
 }
 
 TEST_F(BattleDriverTest, TheTurnEndCountsDownConfusionsBuffsAndClones) {
@@ -477,6 +479,27 @@ TEST_F(BattleDriverTest, APartyTurnThatLeavesNoPartyEndsTheBattleAsADefeat) {
   EXPECT_EQ(game_state, STATE_TITLE);
   EXPECT_EQ(battle_substate, SUBSTATE_OVER);
   EXPECT_EQ(effects_off, 0);
+}
+
+TEST_F(BattleDriverTest, AFigureThatWinsWithItsMoveEndsTheBattleAndTheResumedMark) {
+  start_battle(1, false);
+  battle_intro_pending = 0;
+  resumed_from_save = 1;
+  battle_won = 1;  // as when the walk stops on a battle exit
+  EXPECT_FALSE(run_party_turn(1));
+  EXPECT_EQ(resumed_from_save, 0);
+  EXPECT_EQ(game_state, STATE_RUNNING);
+  EXPECT_EQ(image_pixels[BATTLE_NUMBER_SLOT], nullptr) << "the battle's pictures are freed";
+}
+
+TEST_F(BattleDriverTest, TheEndMessagesAreTheEditions) {
+  if constexpr (kKoreanEdition) {
+    EXPECT_EQ(std::string(game_over_message()), johab::to_johab("    게임을 종료합니다."));
+    EXPECT_EQ(std::string(all_down_message()), johab::to_johab("전원 전투불능.. 게임을 종료합니다."));
+  } else {
+    EXPECT_STREQ(game_over_message(), "    The Game is over !");
+    EXPECT_STREQ(all_down_message(), "            All Down !");
+  }
 }
 
 TEST_F(BattleDriverTest, LeavingABattleLeavesTheSoundEffectsAsThePlayerSetThem) {
