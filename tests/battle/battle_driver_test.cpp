@@ -33,6 +33,7 @@
 #include "engine/actor.h"
 #include "engine/image_slots.h"
 #include "engine/map_files.h"
+#include "engine/random.h"
 #include "platform/platform.h"
 #include "story/save_slots.h"
 #include "support/data_set.h"
@@ -507,6 +508,47 @@ TEST_F(BattleDriverTest, LeavingABattleLeavesTheSoundEffectsAsThePlayerSetThem) 
   effects_off = 1;
   end_battle();
   EXPECT_EQ(effects_off, 1);
+}
+
+TEST_F(BattleDriverTest, AnEnemysBlowOnOneTargetTakesItsHpOnceAndIsShown) {
+  start_battle(1, false);
+  CharacterRecord& dreus = character_table[0];
+  enemy_stats_table[3].ap = 500;    // far above Dreus's defence: the blow cannot fall short
+  enemy_stats_table[3].level = 99;  // and misses one time in 202
+  const int16_t before = dreus.hp = 300;
+  ai_action = AI_ATTACK;
+  ai_target = 1;
+  targeting_mode = 3;
+  seed_random(7);
+  ASSERT_TRUE(run_enemy_action(3));
+  ASSERT_GT(last_damage, 0);
+  EXPECT_EQ(before - dreus.hp, last_damage);
+  EXPECT_EQ(actor_table[actor_count].facing, last_damage) << "floated once, as the damage";
+  EXPECT_EQ(current_target, 3) << "the acting enemy";
+  EXPECT_EQ(current_actor, 1) << "the figure it aimed at";
+}
+
+TEST_F(BattleDriverTest, AMissedBlowDrawsTheCounterattackOfACloseFighter) {
+  start_battle(1, false);
+  // Plain attacks cannot hurt Dreus's kind, so the goblin's blow does exactly 0.
+  sprite_kind_table[actor_table[1].kind].hit_by_physical = 0;
+  const int16_t goblin = enemy_stats_table[3].hp;
+  const int16_t dreus = character_table[0].hp;
+  ai_action = AI_ATTACK;
+  ai_target = 1;
+  targeting_mode = 3;
+  seed_random(7);
+  ASSERT_TRUE(run_enemy_action(3));
+  EXPECT_EQ(character_table[0].hp, dreus);
+  EXPECT_GT(last_damage, 0) << "Dreus struck back";
+  EXPECT_EQ(goblin - enemy_stats_table[3].hp, last_damage);
+
+  // An archer's miss is never answered.
+  sprite_kind_table[actor_table[3].kind].weapon_kind = 1;
+  const int16_t goblin_now = enemy_stats_table[3].hp;
+  seed_random(7);
+  ASSERT_TRUE(run_enemy_action(3));
+  EXPECT_EQ(enemy_stats_table[3].hp, goblin_now);
 }
 
 TEST_F(BattleDriverTest, ADormantEnemyWithNobodyNearSleepsOn) {
