@@ -799,12 +799,7 @@ void start_battle(int number, bool resumed) {
   load_rle_image_file("hpbox.spr", STATUS_BAR_SLOT);
   if (number >= 1 && number <= BATTLE_COUNT)
     load_sprite_file16("batnum.spr", BATTLE_NUMBER_SLOT, static_cast<uint16_t>(number - 1));
-  // The command icons belong to the command menu's pictures; a data set without them still
-  // fights, its menu drawing nothing.
-  if (FileHandle icons = file_open("flymenu.spr", "rb"); icons != 0) {
-    file_close(icons);
-    load_rle_image_file("flymenu.spr", COMMAND_ICON_SLOT);
-  }
+  load_command_icons();
   load_ui_sound(1, 0);
   load_ui_sound(2, 1);
 

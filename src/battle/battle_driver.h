@@ -15,7 +15,6 @@ inline constexpr int BATTLE_NUMBER_X = 190;
 inline constexpr int BATTLE_NUMBER_Y = 200;
 inline constexpr int BATTLE_NUMBER_HOLD_FRAMES = 200;
 inline constexpr int TALK_WINDOW_SLOT = 24;
-inline constexpr int COMMAND_ICON_SLOT = 1800;
 // A dormant enemy wakes when a party-side figure comes within this many rings.
 inline constexpr int WAKE_RINGS = 14;
 

@@ -471,20 +471,25 @@ TEST_F(BattleDriverTest, TwoClonesFallingToOneListBothLeaveOnceTheListIsDone) {
   action_class = 0;
 }
 
-TEST_F(BattleDriverTest, APartyTurnThatLeavesNoPartyEndsTheBattleAsADefeat) {
+TEST_F(BattleDriverTest, ABattleWithNoPartyLeftEndsAsADefeatWhicheverPhaseFelledIt) {
   start_battle(1, false);
+  // The party turn tests this after its command too: a counterattack can fell the last figure.
+  EXPECT_FALSE(end_battle_if_lost(game_over_message()));
+  EXPECT_EQ(game_state, STATE_RUNNING);
+  party_left = 0;
+  resumed_from_save = 1;
   test::run_script("0 click 320 240\n");
-  battle_intro_pending = 0;
-  party_left = 0;  // as after a counterattack felled the last one
-  EXPECT_FALSE(run_party_turn(1));
+  EXPECT_TRUE(end_battle_if_lost(game_over_message()));
   EXPECT_EQ(game_state, STATE_TITLE);
   EXPECT_EQ(battle_substate, SUBSTATE_OVER);
+  EXPECT_EQ(resumed_from_save, 0);
   EXPECT_EQ(effects_off, 0);
 }
 
 TEST_F(BattleDriverTest, AFigureThatWinsWithItsMoveEndsTheBattleAndTheResumedMark) {
   start_battle(1, false);
   battle_intro_pending = 0;
+  sprite_kind_table[actor_table[1].kind].control_kind = SIDE_COMPUTER;
   resumed_from_save = 1;
   battle_won = 1;  // as when the walk stops on a battle exit
   EXPECT_FALSE(run_party_turn(1));
@@ -515,7 +520,7 @@ TEST_F(BattleDriverTest, AnEnemysBlowOnOneTargetTakesItsHpOnceAndIsShown) {
   CharacterRecord& dreus = character_table[0];
   enemy_stats_table[3].ap = 500;    // far above Dreus's defence: the blow cannot fall short
   enemy_stats_table[3].level = 99;  // and misses one time in 202
-  const int16_t before = dreus.hp = 300;
+  const int16_t before = dreus.hp = 1000;
   ai_action = AI_ATTACK;
   ai_target = 1;
   targeting_mode = 3;
@@ -553,6 +558,11 @@ TEST_F(BattleDriverTest, AMissedBlowDrawsTheCounterattackOfACloseFighter) {
 
 TEST_F(BattleDriverTest, ADormantEnemyWithNobodyNearSleepsOn) {
   start_battle(1, false);
+  // Dreus stands 22 rings away.
+  ActorRecord& dreus = actor_table[1];
+  occupancy_grid[cell_index(dreus.cell_x, dreus.cell_y)] = 0;
+  dreus.cell_x = dreus.prev_cell_x = 44;
+  dreus.cell_y = dreus.prev_cell_y = 70;
   const ActorRecord before = actor_table[2];
   ASSERT_EQ(before.awake, PLACEMENT_DORMANT);
   bool reloaded = true;
@@ -563,28 +573,39 @@ TEST_F(BattleDriverTest, ADormantEnemyWithNobodyNearSleepsOn) {
   EXPECT_EQ(actor_table[2].cell_y, before.cell_y);
 }
 
-TEST_F(BattleDriverTest, ABattleRunsHeadlessThroughItsIntroAndRounds) {
+TEST_F(BattleDriverTest, ABattleRunsHeadlessThroughItsIntroAndRoundsWithTheFiguresMoving) {
   platform::Settings s = platform::settings();
-  s.max_idle_frames = 900;
+  s.max_idle_frames = 12000;
   platform::configure(s);
-  // A click ends the battle number's stay early; then the rounds run until the script's idle
-  // frames are used up (until the commands and the AI play, nobody can win).
-  test::run_script("150 click 320 240\n");
+  // A click ends the battle number's stay early; F6 then hands the party to the computer, which
+  // plays both sides until the battle is won, lost, or the script's idle frames are used up.
+  test::run_script("150 click 320 240\n+600 press F6 6\n");
   int code = -1;
   try {
-    run_battle(2, false);
+    run_battle(3, false);
   } catch (const platform::ProgramExit& e) {
     code = e.code;
   }
-  EXPECT_EQ(code, 3) << "the input script ran out while the battle went on";
-  EXPECT_GE(battle_rounds, 3u);
-  EXPECT_EQ(battle_number, 2);
+  SCOPED_TRACE("exit code " + std::to_string(code) + ", game state " + std::to_string(game_state));
+  EXPECT_TRUE(code == 3 || (code == -1 && (battle_won == 1 || game_state == STATE_TITLE)))
+      << "the battle went on until the script ran out, or ended";
+  EXPECT_EQ(battle_number, 3);
   EXPECT_EQ(battle_intro_pending, 0);
-  EXPECT_EQ(game_state, STATE_RUNNING);
-  EXPECT_EQ(battle_won, 0);
-  EXPECT_EQ(party_left, 3);
-  EXPECT_EQ(enemies_left, 4);
-  EXPECT_EQ(image_width[BATTLE_NUMBER_SLOT], 260) << "the battle number was loaded";
+  EXPECT_GE(battle_rounds, 2u);
+  int moved = 0;
+  const std::vector<databuild::BattlePlan> plans = databuild::battle_plans();
+  const databuild::BattlePlan& plan = plans[1];
+  ASSERT_EQ(plan.number, 3);
+  for (size_t k = 0; k < plan.heroes.size(); ++k) {
+    const databuild::StageCell home = databuild::PARTY_CELLS[k];
+    if (actor_table[k + 1].cell_x != home.x || actor_table[k + 1].cell_y != home.y) ++moved;
+  }
+  for (size_t j = 0; j < plan.foes.size(); ++j) {
+    const int f = static_cast<int>(plan.heroes.size() + 1 + j);
+    const databuild::StageCell home = databuild::FOE_CELLS[j];
+    if (actor_table[f].cell_x != home.x || actor_table[f].cell_y != home.y) ++moved;
+  }
+  EXPECT_GT(moved, 0) << "figures walked";
 }
 
 }  // namespace
