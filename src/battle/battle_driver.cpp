@@ -7,6 +7,7 @@
 
 #include "battle/ai/ai_plan.h"
 #include "battle/ai/ai_targets.h"
+#include "battle/battle_hooks.h"
 #include "battle/battle_menu.h"
 #include "battle/battle_state.h"
 #include "battle/character_rules.h"
@@ -45,6 +46,7 @@
 #include "engine/random.h"
 #include "engine/screen_buffer.h"
 #include "engine/sprite_blitters.h"
+#include "platform/clock.h"
 
 uint32_t battle_rounds = 0;
 uint8_t battle_intro_pending = 0;
@@ -790,7 +792,9 @@ void start_battle(int number, bool resumed) {
   load_pcx_image("tile3.pcc", CELL_PICK_SLOT, 8);
   char name[12];
   format_stage_file_name(number, name);
+  seed_random(platform::ticks_ms());
   load_stage_file(name, resumed ? STAGE_LOAD_RESUMED : STAGE_LOAD_NEW);
+  place_battle_camera();
 
   load_rle_image_file("cursor.spr", CURSOR_SLOT);
   load_rle_image_file("window.spr", TALK_WINDOW_SLOT);
@@ -807,6 +811,10 @@ void start_battle(int number, bool resumed) {
   run_frames(RUN_FIXED, 0, 6, CURSOR_HOVER);
   if (app != nullptr && app->display != nullptr) app->display->fade_in();
   apply_brightness();
+  // The restart point of the battle menu.
+  if constexpr (!kKoreanEdition) {
+    if (battle_backup_writer != nullptr) battle_backup_writer();
+  }
 }
 
 void run_battle(int number, bool resumed) {

@@ -69,7 +69,8 @@ void take_off_field(int figure) {
   platform::log("figure %d names a sprite kind that was not loaded again; it is taken off the field", figure);
 }
 
-// The camera over cell (75, 63), the camera figure on the cell under the view's middle.
+}  // namespace
+
 void place_battle_camera() {
   const CellPosition& corner = cell_positions[cell_index(CAMERA_START_CELL_X, CAMERA_START_CELL_Y)];
   set_camera_position(corner.x, corner.y);
@@ -86,6 +87,8 @@ void place_battle_camera() {
   camera.state = 1;
   battle_status_table[0].status = STATUS_NORMAL;
 }
+
+namespace {
 
 // The stage's names as file names: at most 12 characters, always ended.
 void copy_name(char* out, size_t size, const char name[12]) {
@@ -195,10 +198,7 @@ void load_stage_file(const char* name, int mode) {
   // The Korean edition has no reloads: every load is a new battle.
   if constexpr (kKoreanEdition) mode = STAGE_LOAD_NEW;
   const bool fresh = mode == STAGE_LOAD_NEW;
-  // Every way into a battle comes through here: a new one, a resumed one and a battle save
-  // loaded from the battle menu all get their dice, their camera, the party back under the
-  // player, their music and their restart point.
-  seed_random(platform::ticks_ms());
+  // Every way into a battle comes through here: the party is back under the player.
   party_auto_control = 0;
   if (fresh) enemies_total = enemies_left = party_total = party_left = 0;
 
@@ -285,11 +285,7 @@ void load_stage_file(const char* name, int mode) {
   build_half_blend_table();
 
   if (!fresh) rebuild_battle_kinds();
-  place_battle_camera();
   play_battle_music(battle_number);
-  if constexpr (!kKoreanEdition) {
-    if (battle_backup_writer != nullptr) battle_backup_writer();
-  }
 }
 
 void rebuild_battle_kinds() {

@@ -93,12 +93,13 @@ StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, boo
                              StageFile* out);
 
 // Reads a stage (STAGE_LOAD_NEW, _RESUMED or _RELOADED, sprite_kinds.h) and sets the battle up
-// from it, as its comment at the top says. Every mode also seeds the dice from the process
-// clock, hands the party back to the player (F6), puts the camera over cell (75, 63) with the
-// camera figure under the view's middle, plays the battle's music and (English edition) writes
-// the battle backup through battle_backup_writer. A missing stage: the message box "File not
-// found!!", which ends the program; a stage that does not read ends it with exit code 1.
+// from it, as its comment at the top says. Every mode also hands the party back to the player
+// (F6) and plays the battle's music. A missing stage: the message box "File not found!!", which
+// ends the program; a stage that does not read ends it with exit code 1.
 void load_stage_file(const char* name, int mode);
+// The camera over cell (75, 63), the camera figure (figure 0) standing still on the cell under
+// the view's middle.
+void place_battle_camera();
 // After a reload and after a restart from the backup, whose kind counts leave kinds out: the
 // three summon kinds counted again, every clone's kind rebuilt from the loaded kind whose frames
 // it shares, and each figure's 2 x 2 footprint and speed taken from its kind again. A figure

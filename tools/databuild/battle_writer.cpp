@@ -1,6 +1,6 @@
 // The battle files of the data set: the first battle "bat1.pos" on the sample map (Dreus, who
-// fights it before any town has made the party, two goblins and a chest of 100 dinas), the sprite sets of its kinds and of the three
-// summons. The other battles are stage_writer.cpp's.
+// fights it before any town has made the party, two goblins and a chest), the sprite sets of its kinds and of
+// the three summons. The other battles are stage_writer.cpp's.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,7 +29,7 @@ DATASET_WRITER(battle_files) {
   stage.kinds = {{"hero.spr", 0, 0, 1}, {"goblin.spr", 1, 0, 1}, {"chest.spr", 3, 0, 0}};
   stage.groups[0] = {{3, 45, 45, 0, 2, 1}};
   stage.groups[1] = {{7, 50, 48, 1, 0, 1}, {7, 52, 46, 1, 2, 2}};
-  stage.groups[3] = {{0, 47, 52, 2, 2, static_cast<int16_t>(0x8064)}};
+  stage.groups[3] = {{0, 47, 52, 2, 2, 0}};
   const databuild::MapLayout map = databuild::make_sample_map();
   for (const auto& group : stage.groups)
     for (const auto& placement : group)
