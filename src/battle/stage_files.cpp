@@ -1,12 +1,19 @@
 #include "battle/stage_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "battle/battle_hooks.h"
 #include "battle/battle_state.h"
 #include "battle/character_rules.h"
+#include "battle/clones_and_summons.h"
 #include "battle/effect_library.h"
 #include "battle/enemy_stats.h"
+#include "battle/map_view/actor_motion.h"
+#include "battle/map_view/map_view.h"
+#include "battle/map_view/view_state.h"
 #include "battle/sprite_kinds.h"
 #include "data/character_table.h"
 #include "data/game_flow.h"
@@ -16,9 +23,13 @@
 #include "edition.h"
 #include "engine/actor.h"
 #include "engine/byte_cursor.h"
+#include "engine/camera.h"
 #include "engine/file_layer.h"
+#include "engine/image_slots.h"
 #include "engine/map_files.h"
 #include "engine/palette.h"
+#include "engine/random.h"
+#include "platform/clock.h"
 #include "platform/platform.h"
 
 const CdTrackPair cd_track_table[BATTLE_COUNT] = {
@@ -48,6 +59,36 @@ bool read_placement(ByteCursor& cursor, StagePlacement* out) {
   *out = {words[0], words[3], words[4], words[14], words[18], words[19]};
   return true;
 }
+
+// A figure whose kind cannot be rebuilt after a reload lies on the field and never acts, so
+// that nothing draws it from slots that no longer hold its frames.
+void take_off_field(int figure) {
+  actor_table[figure].hidden = 1;
+  battle_status_table[figure].status = STATUS_OUT;
+  battle_status_table[figure].side = SIDE_INERT;
+  platform::log("figure %d names a sprite kind that was not loaded again; it is taken off the field", figure);
+}
+
+}  // namespace
+
+void place_battle_camera() {
+  const CellPosition& corner = cell_positions[cell_index(CAMERA_START_CELL_X, CAMERA_START_CELL_Y)];
+  set_camera_position(corner.x, corner.y);
+  pick_cell_at(camera_x + view_width / 2, camera_y + view_height / 2 + image_width[first_sprite_slot[0]] / 2);
+  ActorRecord& camera = actor_table[0];
+  camera.cell_x = camera.prev_cell_x = camera_cell_x;
+  camera.cell_y = camera.prev_cell_y = camera_cell_y;
+  if (camera_cell_x >= 0 && camera_cell_x < MAP_CELLS && camera_cell_y >= 0 && camera_cell_y < MAP_CELLS) {
+    const CellPosition& p = cell_positions[cell_index(camera_cell_x, camera_cell_y)];
+    camera.x = p.x;
+    camera.y = p.y;
+  }
+  camera.motion = MOTION_CAMERA_FAST;
+  camera.state = 1;
+  battle_status_table[0].status = STATUS_NORMAL;
+}
+
+namespace {
 
 // The stage's names as file names: at most 12 characters, always ended.
 void copy_name(char* out, size_t size, const char name[12]) {
@@ -157,6 +198,8 @@ void load_stage_file(const char* name, int mode) {
   // The Korean edition has no reloads: every load is a new battle.
   if constexpr (kKoreanEdition) mode = STAGE_LOAD_NEW;
   const bool fresh = mode == STAGE_LOAD_NEW;
+  // Every way into a battle comes through here: the party is back under the player.
+  party_auto_control = 0;
   if (fresh) enemies_total = enemies_left = party_total = party_left = 0;
 
   std::vector<uint8_t> bytes;
@@ -240,6 +283,62 @@ void load_stage_file(const char* name, int mode) {
   build_shade_tables();
   build_colour_remaps();
   build_half_blend_table();
+
+  if (!fresh) rebuild_battle_kinds();
+  play_battle_music(battle_number);
+}
+
+void rebuild_battle_kinds() {
+  const int stage_kinds = std::min<int>(summon_kind_base, SPRITE_KIND_MAX);
+  const int first_clone_kind = std::min<int>(stage_kinds + SUMMON_KIND_FILE_COUNT, SPRITE_KIND_MAX);
+  int top = first_clone_kind;
+  std::vector<bool> rebuilt(SPRITE_KIND_MAX, false);
+  const int figures = std::min<int>(actor_count, ACTOR_COUNT_MAX);
+  for (int f = 1; f < figures; ++f) {
+    ActorRecord& actor = actor_table[f];
+    const int k = actor.kind;
+    if (k < 0 || k >= SPRITE_KIND_MAX) {
+      take_off_field(f);
+      continue;
+    }
+    if (k < first_clone_kind || rebuilt[static_cast<size_t>(k)]) continue;
+    // A clone's kind is a copy of the kind it was made from, which shares its frames.
+    int source = -1;
+    for (int s = 0; s < stage_kinds && source < 0; ++s)
+      if (first_sprite_slot[s] == static_cast<uint16_t>(actor.first_slot)) source = s;
+    if (source < 0) {
+      take_off_field(f);
+      continue;
+    }
+    SpriteKindRecord record = sprite_kind_table[source];
+    record.control_kind = SIDE_COMPUTER;
+    record.weapon_kind = 0;
+    sprite_kind_table[k] = record;
+    first_sprite_slot[k] = first_sprite_slot[source];
+    kind_speed[k] = kind_speed[source];
+    kind_large[k] = kind_large[source];
+    std::memcpy(kind_file_names[k], kind_file_names[source], sizeof kind_file_names[k]);
+    std::memcpy(kind_display_names[k], kind_display_names[source], sizeof kind_display_names[k]);
+    rebuilt[static_cast<size_t>(k)] = true;
+    top = std::max(top, k + 1);
+  }
+  // A kind between two clones' that no figure uses any more: a copy of a loaded one, so that no
+  // kind of the count points at frames that are gone.
+  for (int k = first_clone_kind; k < top; ++k)
+    if (!rebuilt[static_cast<size_t>(k)]) {
+      sprite_kind_table[k] = sprite_kind_table[stage_kinds];
+      first_sprite_slot[k] = first_sprite_slot[stage_kinds];
+      kind_speed[k] = kind_speed[stage_kinds];
+      kind_large[k] = kind_large[stage_kinds];
+    }
+  sprite_kind_count = static_cast<uint16_t>(top);
+  for (int f = 1; f < figures; ++f) {
+    const int k = actor_table[f].kind;
+    if (k < 0 || k >= top) continue;
+    actor_large[f] = kind_large[k];
+    const bool summon = k >= stage_kinds && k < first_clone_kind;
+    actor_speed[f] = summon ? SUMMON_SPEED : kind_speed[k];
+  }
 }
 
 void reset_stage_files_state() {

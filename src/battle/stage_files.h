@@ -36,7 +36,12 @@ inline constexpr int16_t PLACEMENT_DORMANT = 0;
 inline constexpr int16_t PLACEMENT_AWAKE = 2;
 
 // The sprite-set files of the summons, appended after every stage's own kinds in this order.
-inline constexpr const char* SUMMON_KIND_FILES[3] = {"weffreit.nfs", "wlamu.nfs", "wdao.nfs"};
+inline constexpr int SUMMON_KIND_FILE_COUNT = 3;
+inline constexpr const char* SUMMON_KIND_FILES[SUMMON_KIND_FILE_COUNT] = {"weffreit.nfs", "wlamu.nfs",
+                                                                          "wdao.nfs"};
+// The camera starts with its top-left corner on this cell's anchor.
+inline constexpr int CAMERA_START_CELL_X = 75;
+inline constexpr int CAMERA_START_CELL_Y = 63;
 
 struct CdTrackPair {
   uint32_t first;
@@ -88,9 +93,19 @@ StageError decode_stage_file(std::span<const uint8_t> bytes, int kind_count, boo
                              StageFile* out);
 
 // Reads a stage (STAGE_LOAD_NEW, _RESUMED or _RELOADED, sprite_kinds.h) and sets the battle up
-// from it, as its comment at the top says. A missing stage: the message box "File not found!!",
-// which ends the program; a stage that does not read ends it with exit code 1.
+// from it, as its comment at the top says. Every mode also hands the party back to the player
+// (F6) and plays the battle's music. A missing stage: the message box "File not found!!", which
+// ends the program; a stage that does not read ends it with exit code 1.
 void load_stage_file(const char* name, int mode);
+// The camera over cell (75, 63), the camera figure (figure 0) standing still on the cell under
+// the view's middle.
+void place_battle_camera();
+// After a reload and after a restart from the backup, whose kind counts leave kinds out: the
+// three summon kinds counted again, every clone's kind rebuilt from the loaded kind whose frames
+// it shares, and each figure's 2 x 2 footprint and speed taken from its kind again. A figure
+// whose kind cannot be rebuilt is taken off the field (hidden, out of action), never drawn from
+// freed slots.
+void rebuild_battle_kinds();
 // Appends one figure at actor_count: cell x, y counted from 1, facing 1..8; the count grows. A
 // cell off the map, a kind outside the kind table or a full figure table adds nothing.
 void add_battle_actor(int x, int y, int kind, int side, int n, int facing, int awake);

@@ -1,5 +1,6 @@
 #include "story/program_entry.h"
 
+#include "battle/battle_driver.h"
 #include "battle/battle_hooks.h"
 #include "battle/battle_menu.h"
 #include "battle/battle_state.h"
@@ -98,6 +99,7 @@ void reset_module_states() {
   reset_cd_player_state();
   reset_sprite_kinds_state();
   reset_battle_state();
+  reset_battle_driver_state();
   reset_enemy_stats_state();
   reset_effect_library_state();
   reset_stage_files_state();

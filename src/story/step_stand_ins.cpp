@@ -12,7 +12,7 @@ void run_town_stand_in(int town, bool resumed) {
   if (game_state == STATE_RUNNING) game_state = STATE_NEXT_STEP;
 }
 
-void run_battle(int battle, bool resumed) {
+void run_battle_stand_in(int battle, bool resumed) {
   game_state = STATE_RUNNING;  // as every stage load does
   if (stand_in_battle_hook != nullptr) stand_in_battle_hook(battle, resumed);
 }

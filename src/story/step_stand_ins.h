@@ -10,8 +10,9 @@
 // fixed input: the party leaves at once (game_state 1); it clears resumed_from_save after
 // taking its argument, as the town does.
 void run_town_stand_in(int town, bool resumed);
-// Stand-in battle driver: the battle is won at once (game_state 0).
-void run_battle(int battle, bool resumed);
+// Stand-in battle: won at once (game_state 0). The real one is run_battle
+// (battle/battle_driver.h); the story runs it once a whole story can be played through it.
+void run_battle_stand_in(int battle, bool resumed);
 
 // Test hooks, called with the step's index at the start of each stand-in (null: none).
 extern void (*stand_in_town_hook)(int town, bool resumed);

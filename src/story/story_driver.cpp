@@ -86,7 +86,7 @@ void run_story_driver() {
       }
       run_town_stand_in(step.index, resumed_from_save != 0);
     } else {
-      run_battle(step.index, resumed_from_save != 0);
+      run_battle_stand_in(step.index, resumed_from_save != 0);
       if constexpr (!kKoreanEdition) {
         // A town save loaded from the battle menu: its step, now current, runs next.
         if (game_state == STATE_RERUN_STEP) {

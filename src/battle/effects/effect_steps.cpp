@@ -185,7 +185,9 @@ void finish_kind(const EffectCall& call, uint16_t first) {
 void run_map_frames(int count) { run_frames(RUN_FIXED, 0, count, CURSOR_HOVER); }
 
 uint16_t kind_sound(int kind) {
-  return usable_kind(kind) >= 0 ? sprite_kind_table[kind].animation[ANIMATION_WORDS - 1] : NO_EFFECT_SOUND;
+  return usable_kind(kind) >= 0
+             ? static_cast<uint16_t>(sprite_kind_table[kind].animation[ANIMATION_WORDS - 1])
+             : NO_EFFECT_SOUND;
 }
 
 uint16_t live_sound(int figure) {
