@@ -9,6 +9,8 @@
 
 namespace {
 
+// Codes 17 and 30 have no choreography of their own (30 is the summon sequence, which the
+// callers play instead of an effect).
 constexpr std::array<KindProcedure, EFFECT_KIND_COUNT> kind_procedures = {
     play_default_kind,          // 0
     play_projectile,            // 1

@@ -16,6 +16,7 @@
 #include "battle/choreographies/figure_screen.h"
 #include "battle/choreographies/grey_outs.h"
 #include "battle/choreographies/summon_sequence.h"
+#include "battle/commands/command_rules.h"
 #include "battle/effect_library.h"
 #include "battle/effects/kind_table.h"
 #include "battle/map_view/map_view_fixture.h"
@@ -238,6 +239,7 @@ TEST_F(ScreenChoreography, KindTwentyNineBurstsOnBlockedCellsKindTwentyThreeOnly
 TEST_F(ScreenChoreography, TheDefaultKindPlaysTheHitReactionAndBothSoundsOnlyForAHurtingBlow) {
   const uint16_t enemy = enemies[0];
   actor_sprite_table[enemy].animation[ANIMATION_WORDS - 1] = 11;  // the caster's own sound
+  action_effect_kind = 0;                                         // a plain blow
   struct Case {
     uint16_t command;
     int16_t damage;
