@@ -12,6 +12,7 @@
 #include "engine/actor.h"
 #include "korean/movie_playback.h"
 #include "platform/script.h"
+#include "story/event/event_player.h"
 #include "story/scenario.h"
 #include "story/step_stand_ins.h"
 #include "story/timed_screens.h"
@@ -83,7 +84,7 @@ void run_story_driver() {
         actor_count = 0;
         sprite_kind_count = 0;
       }
-      run_town_step(step.index, resumed_from_save != 0);
+      run_town_stand_in(step.index, resumed_from_save != 0);
     } else {
       run_battle(step.index, resumed_from_save != 0);
       if constexpr (!kKoreanEdition) {

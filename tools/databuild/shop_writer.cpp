@@ -7,10 +7,12 @@
 // palette file. The game prints the button labels, the goods' lines and the money itself, so
 // the interiors leave those places plain.
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "data/items.h"
+#include "data/town_table.h"
 #include "databuild/picture_formats.h"
 #include "databuild/registry.h"
 #include "story/shops/buy_screen.h"
@@ -168,6 +170,35 @@ std::vector<Picture> equipment_icons() {
   return icons;
 }
 
+// A building's front as a town record names it beside its interior (the game shows the fronts
+// on the town maps' pictures themselves; the files are kept for the set to be whole).
+Picture building_front(int kind) {
+  const uint8_t ramp = kind < SHOP_BUILDING_KINDS ? BUILDING_RAMPS[kind] : colours::GREY;
+  Picture p(112, 96, shade(ramp, 6));
+  p.fill_rect(0, 0, 112, 24, shade(colours::BROWN, 5));
+  p.frame_rect(0, 0, 112, 96, shade(ramp, 12));
+  p.fill_rect(42, 56, 28, 40, shade(colours::BROWN, 3));
+  p.draw_text_centred(0, 28, 112, 20, kind < SHOP_BUILDING_KINDS ? BUILDING_NAMES[kind] : "HOUSE",
+                      colours::WHITE);
+  return p;
+}
+
+// The inside of a house that a town's door of kind 5 opens onto.
+Picture house_interior(const std::string& name) {
+  Picture p(640, 480, shade(colours::BROWN, 2));
+  p.frame_rect(4, 4, 632, 472, shade(colours::BROWN, 10), 2);
+  p.draw_text_centred(0, 40, 640, 60, "HOUSE", colours::WHITE, 3);
+  p.draw_text_centred(0, 110, 640, 20, name, shade(colours::YELLOW, 14));
+  return p;
+}
+
+std::string data_path(const char* game_name) {
+  std::string s(game_name);
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
 }  // namespace
 
 DATASET_WRITER(shops) {
@@ -180,6 +211,23 @@ DATASET_WRITER(shops) {
       const std::vector<Picture> pictures = {interior(set, kind), pressed_button(kind),
                                              pressed_arrow(kind, true), pressed_arrow(kind, false)};
       databuild::write_file(context, name, databuild::encode_raw_sprite_file(pictures));
+    }
+  // The fronts and the houses the town records name beside the shop interiors.
+  std::set<std::string> written;
+  for (int set = 0; set < 12; ++set)
+    for (int kind = 0; kind < SHOP_BUILDING_KINDS; ++kind) {
+      char name[32];
+      std::snprintf(name, sizeof name, "tdata/shop%02d%di.spr", set, kind);
+      written.insert(name);
+    }
+  for (const TownRecord& r : town_table)
+    for (int i = 0; i < TOWN_BUILDING_PICTURES; ++i) {
+      if (r.building_pictures[i] == nullptr) continue;
+      const std::string name = data_path(r.building_pictures[i]);
+      if (!written.insert(name).second) continue;
+      const int kind = i / 2;
+      const Picture picture = i % 2 == 1 ? building_front(kind) : house_interior(name);
+      databuild::write_file(context, name, databuild::encode_raw_sprite_file({picture}));
     }
   databuild::write_file(context, ITEM_ICON_FILE, databuild::encode_sprite_file_short(item_icons()));
   databuild::write_file(context, EQUIPMENT_ICON_FILE, databuild::encode_sprite_file_short(equipment_icons()));

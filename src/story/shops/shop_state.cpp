@@ -92,9 +92,12 @@ void free_shop_pictures() {
   }
 }
 
+void (*shop_screen_open_hook)(int16_t building_kind) = nullptr;
+
 void fade_in_shop() {
   if (app != nullptr && app->display != nullptr) app->display->fade_in();
   apply_brightness();
+  if (shop_screen_open_hook != nullptr) shop_screen_open_hook(shop_visit.building_kind);
 }
 
 void check_shop_screenshot_key() {

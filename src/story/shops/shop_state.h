@@ -103,8 +103,10 @@ int shop_place_at(int x, int y);
 void load_shop_pictures(const char* interior, const char* icons_30, const char* icons_160);
 // Frees every slot load_shop_pictures filled; each freed slot's size becomes 50 x 50.
 void free_shop_pictures();
-// The first frame is drawn: the palette fades in and the brightness applies.
+// The first frame is drawn: the palette fades in and the brightness applies; then the test
+// hook, when set, is called with the building kind of shop_visit.
 void fade_in_shop();
+extern void (*shop_screen_open_hook)(int16_t building_kind);
 // F12 held: a screenshot, and the counter moves on.
 void check_shop_screenshot_key();
 // The cursor (slot 0) at the mouse, clipped; then present.
