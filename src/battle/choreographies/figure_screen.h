@@ -1,8 +1,9 @@
 #pragma once
 // The choreographies that show one or a few effect figures at fixed places (a picture over the
 // view, a figure on the caster or the target, pictures at fixed screen points, repeated figures
-// on the targets), that move pictures across the screen, or that shake the view. Each takes the
-// arguments of play_action_effect and returns with its figures gone (actor_count as on entry).
+// on the targets), that move pictures across the screen, or that shake the view; and the default
+// kind of the effect codes without a choreography of their own. Each takes the arguments of
+// play_action_effect and returns with its figures gone (actor_count as on entry).
 
 #include <cstdint>
 
@@ -22,6 +23,9 @@ inline constexpr int WAVE_FRAMES = 13;
 // The sound of the screen shake.
 inline constexpr int SHAKE_SOUND = 77;
 
+// Codes without a choreography of their own: the target plays its hit reaction when hurt, with
+// the caster's and the target's sounds; magic (command 2) and a damage-all spell play neither.
+void play_default_kind(const EffectCall& call);
 // 8 and 10: a picture over the view from its top-left corner, 10 drawn half-way translucent.
 void play_view_picture(const EffectCall& call);
 // 11: a figure on the caster drawn under the units.

@@ -17,6 +17,7 @@
 #include "battle/choreographies/grey_outs.h"
 #include "battle/choreographies/summon_sequence.h"
 #include "battle/commands/command_rules.h"
+#include "battle/commands/player_commands.h"
 #include "battle/effect_library.h"
 #include "battle/effects/kind_table.h"
 #include "battle/map_view/map_view_fixture.h"
@@ -104,6 +105,19 @@ class ScreenChoreography : public map_view_test::SampleBattleTest {
     body();
     return platform::display_present_count() - before;
   }
+  // The frames the caster takes to turn toward the figures, as a kind turns it; the caster is
+  // put back as it was.
+  uint64_t turns_toward(const std::vector<uint16_t>& toward) const {
+    const ActorRecord record = actor_table[hero];
+    const SpriteKindRecord live = actor_sprite_table[hero];
+    const uint64_t n = presents_of([&] {
+      for (const uint16_t t : toward) face_actor_towards(t, hero);
+      run_turns();
+    });
+    actor_table[hero] = record;
+    actor_sprite_table[hero] = live;
+    return n;
+  }
   // The phase lengths of the effect set (phase 0 is the set's own three frames).
   void set_phases(int loop_frames, int last_frames) {
     SpriteKindRecord& k = sprite_kind_table[effect];
@@ -119,7 +133,7 @@ class ScreenChoreography : public map_view_test::SampleBattleTest {
 };
 
 // What a kind's collector lists when run on its own.
-enum class Targets { caller, visible, rings, rays };
+enum class Targets { caller, visible, rings, rays, party };
 
 std::vector<uint16_t> expected_targets(Targets rule, uint16_t caster, const std::vector<uint16_t>& given) {
   const int flag = battle_status_table[caster].side == SIDE_ENEMY ? 1 : 0;
@@ -132,6 +146,9 @@ std::vector<uint16_t> expected_targets(Targets rule, uint16_t caster, const std:
       break;
     case Targets::rings:
       find_targets_in_rings(caster, static_cast<uint16_t>(flag | RINGS_WHOLE), 0, 3);
+      break;
+    case Targets::party:
+      collect_visible_units_of_side(caster, 1);
       break;
     case Targets::rays:
       collect_ray_targets(caster, flag, 5);
@@ -188,7 +205,8 @@ TEST_F(ScreenChoreography, EveryKindShowsItsFramesSoundsAndTargetsAndLeavesTheVi
     // As the callers leave them: the caster plays its action, the target its reaction.
     start_actor_animation(hero, actor_table[hero].kind);
     start_actor_animation(enemies[0], actor_table[enemies[0]].kind);
-    EXPECT_EQ(presents_of([&] { c.play(call_of(c.code, enemies[0])); }), c.presents);
+    const uint64_t turning = c.code == 0 || c.code == 37 ? 0 : turns_toward(want);
+    EXPECT_EQ(presents_of([&] { c.play(call_of(c.code, enemies[0])); }), c.presents + turning);
     EXPECT_EQ(plays(), c.sounds);
     EXPECT_EQ(listed(), want);
     EXPECT_EQ(actor_count, figures);
@@ -214,8 +232,9 @@ TEST_F(ScreenChoreography, TheBurstsStartAgainElsewhereUntilFrame430AndEndTogeth
     SCOPED_TRACE(c.code);
     platform::sound_clear_play_log();
     const uint16_t figures = actor_count;
+    const uint64_t turning = turns_toward(expected_targets(Targets::visible, hero, {}));
     EXPECT_EQ(presents_of([&] { play_grey_bursts(call_of(c.code, enemies[0])); }),
-              20 + c.picture_frames + 2 + 20 + 1);
+              turning + 20 + c.picture_frames + 2 + 20 + 1);
     const Plays heard = plays();
     ASSERT_GT(heard.size(), 5u);
     for (size_t i = 0; i < heard.size(); ++i)
@@ -230,9 +249,13 @@ TEST_F(ScreenChoreography, KindTwentyNineBurstsOnBlockedCellsKindTwentyThreeOnly
   for (int i = 0; i < MAP_CELL_COUNT; ++i) cell_attributes[i].blocked = 1;
   platform::sound_clear_play_log();
   // No free cell: no burst, the kind ends at once over the grey view.
-  EXPECT_EQ(presents_of([&] { play_grey_bursts(call_of(23, enemies[0])); }), 20u + 2 + 20 + 1);
+  const uint64_t turning = turns_toward(expected_targets(Targets::visible, hero, {}));
+  EXPECT_EQ(presents_of([&] { play_grey_bursts(call_of(23, enemies[0])); }), turning + 20 + 2 + 20 + 1);
   EXPECT_TRUE(plays().empty());
-  EXPECT_EQ(presents_of([&] { play_grey_bursts(call_of(29, enemies[0])); }), 20u + 443 + 2 + 20 + 1);
+  // The caster faces its foes by now, so it turns less.
+  const uint64_t turning_again = turns_toward(expected_targets(Targets::visible, hero, {}));
+  EXPECT_EQ(presents_of([&] { play_grey_bursts(call_of(29, enemies[0])); }),
+            turning_again + 20 + 443 + 2 + 20 + 1);
   EXPECT_FALSE(plays().empty());
 }
 
@@ -270,17 +293,22 @@ TEST_F(ScreenChoreography, HeldFiguresWhoseSetLoopsAreReleasedAfterOnePass) {
     uint16_t code;
     KindProcedure play;
     uint64_t presents;
+    Targets targets;
   };
-  for (const Case c :
-       {Case{8, play_view_picture, 18 + 1}, Case{11, play_caster_underlay, 18 + 1},
-        Case{32, play_screen_picture_twice, 2 * 18 + 1}, Case{22, play_grey_picture, 20 + 18 + 2 + 20 + 1}}) {
+  for (const Case c : {Case{8, play_view_picture, 18 + 1, Targets::visible},
+                       Case{11, play_caster_underlay, 18 + 1, Targets::rings},
+                       Case{32, play_screen_picture_twice, 2 * 18 + 1, Targets::visible},
+                       Case{22, play_grey_picture, 20 + 18 + 2 + 20 + 1, Targets::visible}}) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(presents_of([&] { c.play(call_of(c.code, enemies[0])); }), c.presents);
+    const uint64_t turning = turns_toward(expected_targets(c.targets, hero, {}));
+    EXPECT_EQ(presents_of([&] { c.play(call_of(c.code, enemies[0])); }), c.presents + turning);
   }
   // A one-image loop still counts its passes: four of them, then the last phase and the frame
   // on which the first picture ends.
   set_phases(1, 1);
-  EXPECT_EQ(presents_of([&] { play_five_pictures(call_of(13, enemies[0])); }), 9u + 4 * 3 + 3 + 1 + 1);
+  const uint64_t turning = turns_toward(expected_targets(Targets::visible, hero, {}));
+  EXPECT_EQ(presents_of([&] { play_five_pictures(call_of(13, enemies[0])); }),
+            turning + 9 + 4 * 3 + 3 + 1 + 1);
 }
 
 TEST_F(ScreenChoreography, FiguresThatLoopForeverLeaveTheirLoopAfter150Frames) {
@@ -288,14 +316,15 @@ TEST_F(ScreenChoreography, FiguresThatLoopForeverLeaveTheirLoopAfter150Frames) {
   for (const uint16_t code : {14, 25, 26}) {
     SCOPED_TRACE(code);
     // Released on frame 151, the loop plays out its pass and the last image follows.
+    const uint64_t turning = turns_toward(listed());
     const uint64_t presents = presents_of([&] {
       if (code == 26)
         play_fanned_figures(call_of(code, enemies[0]));
       else
         play_single_figure(call_of(code, enemies[0]));
     });
-    EXPECT_GE(presents, 151u);
-    EXPECT_LE(presents, 151u + 3 * 3 + 1);
+    EXPECT_GE(presents, turning + 151);
+    EXPECT_LE(presents, turning + 151 + 3 * 3 + 1);
   }
 }
 
@@ -364,7 +393,8 @@ TEST_F(ScreenChoreography, TheShakeAtTheRightEdgeSkipsTheMovesPastItAndEndsFurth
 TEST_F(ScreenChoreography, TheWaveKindsWithNobodyListedEndAtOnce) {
   list({});
   const uint16_t figures = actor_count;
-  EXPECT_EQ(presents_of([&] { play_ten_waves(call_of(19, enemies[0])); }), 1u);
+  const uint64_t turning = turns_toward({});
+  EXPECT_EQ(presents_of([&] { play_ten_waves(call_of(19, enemies[0])); }), turning + 1);
   EXPECT_EQ(actor_count, figures);
 }
 
@@ -374,11 +404,13 @@ TEST_F(ScreenChoreography, KindsMakeNoFigurePastTheActorTable) {
   list(enemies);
   // Three slots: one wave and a half of two figures; the kind ends with the last of them, which
   // starts on frame 13 and ends on its sixth.
+  const uint64_t turning = turns_toward(enemies);
   const uint64_t presents = presents_of([&] { play_ten_waves(call_of(19, enemies[0])); });
-  EXPECT_EQ(presents, 13u + 5 + 1);
+  EXPECT_EQ(presents, turning + 13 + 5 + 1);
   EXPECT_EQ(actor_count, ACTOR_COUNT_MAX - 3);
   actor_count = ACTOR_COUNT_MAX;
-  EXPECT_EQ(presents_of([&] { play_ten_on_target(call_of(18, enemies[0])); }), 1u);
+  const uint64_t ring_turning = turns_toward(expected_targets(Targets::rings, hero, {}));
+  EXPECT_EQ(presents_of([&] { play_ten_on_target(call_of(18, enemies[0])); }), ring_turning + 1);
   actor_count = figures;
 }
 
@@ -386,19 +418,22 @@ TEST_F(ScreenChoreography, TheQuakeComesOnceThoughThePictureShowsItsActionFrameA
   set_phases(3, 0);  // the loop shows image 0 again, at position 0, the action frame
   platform::sound_clear_play_log();
   // 3 images of phase 0 and one pass of 3 images, 10 frames an image at 3 a frame.
-  EXPECT_EQ(presents_of([&] { play_grey_quake(call_of(24, enemies[0])); }), 20u + 21 + 40 + 2 + 20 + 1);
+  const uint64_t turning = turns_toward(expected_targets(Targets::visible, hero, {}));
+  EXPECT_EQ(presents_of([&] { play_grey_quake(call_of(24, enemies[0])); }),
+            turning + 20 + 21 + 40 + 2 + 20 + 1);
   EXPECT_EQ(plays(), (Plays{{3, false}}));
 }
 
 TEST_F(ScreenChoreography, TheGreyOutGreysTheViewShowsTheEffectPaletteAndBringsTheColoursBack) {
   brightness = -15;
   apply_brightness();
+  const size_t turning = turns_toward(expected_targets(Targets::visible, hero, {}));
   platform::display_keep_frames(true);
   play_grey_picture(call_of(22, enemies[0]));
   const auto& frames = platform::display_kept_frames();
-  ASSERT_GE(frames.size(), 52u);
+  ASSERT_GE(frames.size(), turning + 52);
   // The last step toward grey: the view's pixels show greys through the stage's colours.
-  const platform::CapturedFrame& grey = frames[19];
+  const platform::CapturedFrame& grey = frames[turning + 19];
   int coloured = 0;
   for (size_t p = 0; p < grey.pixels.size(); p += 97) {
     const platform::PaletteColour& c = grey.palette[grey.pixels[p]];
@@ -412,7 +447,7 @@ TEST_F(ScreenChoreography, TheGreyOutGreysTheViewShowsTheEffectPaletteAndBringsT
     ASSERT_EQ(bytes.size(), PALETTE_COLOUR_BYTES);
     for (size_t i = 0; i < bytes.size(); ++i) effect_colours[i] = static_cast<uint8_t>(bytes[i] * 4);
   }
-  const platform::PaletteColour& shown = frames[25].palette[200];
+  const platform::PaletteColour& shown = frames[turning + 25].palette[200];
   EXPECT_EQ(shown.red, std::clamp(effect_colours[600] - 15, 0, 255));
   EXPECT_EQ(shown.green, std::clamp(effect_colours[601] - 15, 0, 255));
   EXPECT_EQ(shown.blue, std::clamp(effect_colours[602] - 15, 0, 255));
@@ -440,7 +475,8 @@ TEST_F(ScreenChoreography, TheSummonListsThePartyHidesItsCasterAndPutsTheColours
   // Five frames an image, less the one the picture counts while the grey view is drawn for the
   // backdrop: 14 frames of the picture between the greying and the colour return.
   start_actor_animation(hero, actor_table[hero].kind);
-  EXPECT_EQ(presents_of([&] { play_summon_sequence(hero, effect); }), 20u + 14 + 2 + 20 + 1);
+  const uint64_t turning = turns_toward(party);
+  EXPECT_EQ(presents_of([&] { play_summon_sequence(hero, effect); }), turning + 20 + 14 + 2 + 20 + 1);
   EXPECT_EQ(listed(), party);
   EXPECT_EQ(plays(), (Plays{{3, false}}));
   EXPECT_EQ(actor_count, figures);
@@ -469,9 +505,10 @@ TEST_F(ScreenChoreography, TheSummonsLoopEndsAfter200Frames) {
   set_phases(2, 1);
   // Phase 0 (15 frames) and the loop until frame 200, then the rest of the pass and the last
   // image.
+  const uint64_t turning = turns_toward(expected_targets(Targets::party, hero, {}));
   const uint64_t presents = presents_of([&] { play_summon_sequence(hero, effect); });
-  EXPECT_GE(presents, 20u + 200 + 2 + 20 + 1);
-  EXPECT_LE(presents, 20u + 200 + 15 + 2 + 20 + 1);
+  EXPECT_GE(presents, turning + 20 + 200 + 2 + 20 + 1);
+  EXPECT_LE(presents, turning + 20 + 200 + 15 + 2 + 20 + 1);
 }
 
 }  // namespace
