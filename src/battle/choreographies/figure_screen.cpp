@@ -121,24 +121,6 @@ void play_released_groups(const int* figures, int count, int per_group) {
 
 }  // namespace
 
-void play_default_kind(const EffectCall& call) {
-  if (call.command == MAGIC_COMMAND || action_effect_kind == NO_REACTION_EFFECT || last_damage <= 0) return;
-  if (call.target >= ACTOR_COUNT_MAX || call.caster >= ACTOR_COUNT_MAX) return;
-  const int kind = usable_kind(call.effect_kind());
-  if (kind < 0) return;
-  start_actor_animation(call.target, kind);
-  const uint16_t caster_sound = live_sound(call.caster);
-  if (caster_sound != NO_EFFECT_SOUND) {
-    load_sound_into(EFFECT_SOUND_SLOT, caster_sound);
-    play_once(EFFECT_SOUND_SLOT);
-  }
-  const uint16_t target_sound = live_sound(call.target);
-  if (battle_status_table[call.target].side != SIDE_ENEMY && target_sound != NO_EFFECT_SOUND) {
-    load_sound_into(EFFECT_SOUND_SLOT + 1, target_sound);
-    play_once(EFFECT_SOUND_SLOT + 1);
-  }
-}
-
 void play_view_picture(const EffectCall& call) {
   const uint16_t first = actor_count;
   const int e = call.effect_kind();

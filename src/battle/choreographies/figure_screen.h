@@ -23,9 +23,6 @@ inline constexpr int WAVE_FRAMES = 13;
 // The sound of the screen shake.
 inline constexpr int SHAKE_SOUND = 77;
 
-// Codes without a choreography of their own: the target plays its hit reaction when hurt, with
-// the caster's and the target's sounds; magic (command 2) and a damage-all spell play neither.
-void play_default_kind(const EffectCall& call);
 // 8 and 10: a picture over the view from its top-left corner, 10 drawn half-way translucent.
 void play_view_picture(const EffectCall& call);
 // 11: a figure on the caster drawn under the units.
