@@ -21,8 +21,10 @@ constexpr uint32_t tag(const char (&c)[5]) {
 }
 
 // PCM only: its sample count is the data size over the frame; a data chunk that claims more
-// than the file holds (a stream written without its final size) is left to the demuxer.
-bool wave_length(std::span<const uint8_t> head, uint64_t file_size, uint64_t* microseconds) {
+// than the file holds (a stream written without its final size, or a file cut short) is left
+// to the demuxer, and *cut_short says so.
+bool wave_length(std::span<const uint8_t> head, uint64_t file_size, uint64_t* microseconds, bool* cut_short) {
+  *cut_short = false;
   ByteCursor in(head);
   std::span<const uint8_t> id;
   uint32_t riff_size = 0;
@@ -48,7 +50,10 @@ bool wave_length(std::span<const uint8_t> head, uint64_t file_size, uint64_t* mi
     } else if (chunk == tag("data")) {
       if (!have_format || format != 1 || channels == 0 || rate == 0 || bits == 0 || bits % 8 != 0)
         return false;
-      if (in.position() + static_cast<uint64_t>(size) > file_size) return false;
+      if (in.position() + static_cast<uint64_t>(size) > file_size) {
+        *cut_short = true;
+        return false;
+      }
       const uint64_t frame_bytes = static_cast<uint64_t>(channels) * (bits / 8);
       *microseconds = rounded_microseconds(size / frame_bytes, rate);
       return true;
@@ -86,7 +91,15 @@ bool flac_length(std::span<const uint8_t> head, uint64_t* microseconds) {
 }  // namespace
 
 bool audio_header_length(std::span<const uint8_t> head, uint64_t file_size, uint64_t* microseconds) {
-  return wave_length(head, file_size, microseconds) || flac_length(head, microseconds);
+  bool cut_short = false;
+  return wave_length(head, file_size, microseconds, &cut_short) || flac_length(head, microseconds);
+}
+
+bool wave_data_cut_short(std::span<const uint8_t> head, uint64_t file_size) {
+  bool cut_short = false;
+  uint64_t microseconds = 0;
+  wave_length(head, file_size, &microseconds, &cut_short);
+  return cut_short;
 }
 
 }  // namespace platform

@@ -12,4 +12,8 @@ namespace platform {
 // as the demuxer gives them. false when the header does not settle the length.
 bool audio_header_length(std::span<const uint8_t> head, uint64_t file_size, uint64_t* microseconds);
 
+// A PCM WAVE whose data chunk claims more bytes than the file of file_size holds: a track cut
+// short, which still plays as far as it goes.
+bool wave_data_cut_short(std::span<const uint8_t> head, uint64_t file_size);
+
 }  // namespace platform

@@ -144,6 +144,9 @@ bool read_length(const std::string& path, uint64_t* microseconds) {
     size_t got = file != nullptr ? std::fread(head.data(), 1, head.size(), file) : 0;
     if (file != nullptr) std::fclose(file);
     head.resize(got);
+    // A cut track plays as far as it goes; it is named once so the player knows why it stops.
+    if (wave_data_cut_short(head, static_cast<uint64_t>(st.st_size)))
+      log_damaged_file(path.c_str(), "the track ends before its stated length");
     if (audio_header_length(head, static_cast<uint64_t>(st.st_size), &known.microseconds)) {
       known.readable = true;
       *microseconds = known.microseconds;

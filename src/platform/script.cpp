@@ -64,12 +64,15 @@ bool parse_number(const std::string& text, long long low, long long high, long l
   return true;
 }
 
-// The running script: events with frames relative to base_tick, delivered in order.
+// The running script: events delivered in order, each at its section's tick plus its frame.
+// Section 0 starts at base_tick; a later one starts when its marker is announced.
 struct ScriptState {
   bool loaded = false;
   std::vector<ScriptEvent> events;
   size_t next = 0;
   uint64_t base_tick = 0;
+  int section = 0;            // the section whose marker came last
+  uint64_t section_tick = 0;  // when it came
   uint64_t last_event_tick = 0;
   int polls_since_scan_out = 0;
   uint64_t scan_out_tick = 0;  // SDL: the tick of the last scan-out
@@ -151,22 +154,44 @@ void deliver(const ScriptEvent& e) {
   }
 }
 
+// The tick the next event is due at; false when there is none, or it waits for its marker.
+bool next_due(uint64_t* tick) {
+  if (script.next >= script.events.size()) return false;
+  const ScriptEvent& e = script.events[script.next];
+  if (e.section > script.section) return false;
+  *tick = script.section_tick + e.frame;
+  return true;
+}
+
 void deliver_due(uint64_t tick) {
-  while (script.next < script.events.size() && script.base_tick + script.events[script.next].frame <= tick) {
-    script.last_event_tick = script.base_tick + script.events[script.next].frame;
+  for (uint64_t due = 0; next_due(&due) && due <= tick;) {
+    script.last_event_tick = due;
     deliver(script.events[script.next++]);
   }
 }
 
+bool is_release(ScriptAction a) {
+  return a == ScriptAction::left_up || a == ScriptAction::right_up || a == ScriptAction::key_up;
+}
+
 // A run that only waits on input that will never come fails instead of hanging.
+// A section whose marker never comes fails the same way.
 void check_exhausted(uint64_t tick) {
-  if (script.failing || script.next < script.events.size()) return;
-  uint64_t idle_since = std::max(script.last_event_tick, script.base_tick);
+  uint64_t due = 0;
+  if (script.failing || next_due(&due)) return;
+  uint64_t idle_since = std::max({script.last_event_tick, script.base_tick, script.section_tick});
   if (tick < idle_since + static_cast<uint64_t>(settings().max_idle_frames)) return;
   script.failing = true;
-  log("input script exhausted: no scripted input for %d frames (now at frame %llu, %llu presents)",
-      settings().max_idle_frames, static_cast<unsigned long long>(tick),
-      static_cast<unsigned long long>(display_present_count()));
+  if (script.next < script.events.size()) {
+    log("input script waits in vain: marker \"%s\" has not come for %d frames (now at frame %llu, %llu "
+        "presents)",
+        script.events[script.next].marker.c_str(), settings().max_idle_frames,
+        static_cast<unsigned long long>(tick), static_cast<unsigned long long>(display_present_count()));
+  } else {
+    log("input script exhausted: no scripted input for %d frames (now at frame %llu, %llu presents)",
+        settings().max_idle_frames, static_cast<unsigned long long>(tick),
+        static_cast<unsigned long long>(display_present_count()));
+  }
   const std::string& dir = settings().capture_dir;
   if (!dir.empty() && !display_last_frame().pixels.empty()) {
     std::string path = dir + "/exhausted.png";
@@ -183,6 +208,8 @@ bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* event
   std::string line;
   int line_number = 0;
   uint64_t previous_frame = 0;
+  int section = 0;
+  std::string marker;
   auto fail = [&](const std::string& why) {
     *error = "line " + std::to_string(line_number) + ": " + why;
     return false;
@@ -197,11 +224,24 @@ bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* event
     if (w.size() < 2) return fail("an event needs a frame and a name");
 
     long long when = 0;
-    bool relative = w[0][0] == '+';
-    if (!parse_number(relative ? w[0].substr(1) : w[0], 0, 1ll << 40, &when))
-      return fail("bad frame \"" + w[0] + "\"");
-    uint64_t frame = relative ? previous_frame + static_cast<uint64_t>(when) : static_cast<uint64_t>(when);
-    if (frame < previous_frame) return fail("frames must not go back");
+    uint64_t frame = 0;
+    if (w[0][0] == '@') {
+      const size_t plus = w[0].find('+');
+      const std::string name = w[0].substr(1, plus == std::string::npos ? std::string::npos : plus - 1);
+      if (name.empty()) return fail("a marker needs a name: \"" + w[0] + "\"");
+      if (plus != std::string::npos && !parse_number(w[0].substr(plus + 1), 0, 1ll << 40, &when))
+        return fail("bad frame \"" + w[0] + "\"");
+      ++section;
+      marker = name;
+      frame = static_cast<uint64_t>(when);
+    } else {
+      const bool relative = w[0][0] == '+';
+      if (!parse_number(relative ? w[0].substr(1) : w[0], 0, 1ll << 40, &when))
+        return fail("bad frame \"" + w[0] + "\"");
+      if (!relative && section > 0) return fail("absolute frames only before the first marker");
+      frame = relative ? previous_frame + static_cast<uint64_t>(when) : static_cast<uint64_t>(when);
+      if (frame < previous_frame) return fail("frames must not go back");
+    }
     previous_frame = frame;
 
     const std::string& name = w[1];
@@ -214,13 +254,19 @@ bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* event
       return true;
     };
     ScriptEvent e{frame, ScriptAction::move};
+    e.section = section;
+    e.marker = marker;
     if (name == "move" || name == "click" || name == "rclick") {
       if (!args(2, 2) || !point(&e.x, &e.y)) return fail(name + " needs X (0..639) and Y (0..479)");
       out.push_back(e);
       if (name != "move") {
         bool left = name == "click";
-        out.push_back({frame, left ? ScriptAction::left_down : ScriptAction::right_down});
-        out.push_back({frame + 2, left ? ScriptAction::left_up : ScriptAction::right_up});
+        ScriptEvent down = e, up = e;
+        down.action = left ? ScriptAction::left_down : ScriptAction::right_down;
+        up.action = left ? ScriptAction::left_up : ScriptAction::right_up;
+        up.frame = frame + 2;
+        out.push_back(down);
+        out.push_back(up);
       }
     } else if (name == "ldown" || name == "lup" || name == "rdown" || name == "rup") {
       if (!args(0, 0)) return fail(name + " takes no arguments");
@@ -261,9 +307,11 @@ bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* event
       return fail("unknown event \"" + name + "\"");
     }
   }
-  // Releases that follow later (click, press) go after whatever else shares their frame.
-  std::stable_sort(out.begin(), out.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  // Releases that follow later (click, press) go after whatever else shares their frame, within
+  // their section.
+  std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
+    return a.section != b.section ? a.section < b.section : a.frame < b.frame;
+  });
   *events = std::move(out);
   return true;
 }
@@ -273,7 +321,24 @@ void set_input_script(std::vector<ScriptEvent> events) {
   script.loaded = true;
   script.events = std::move(events);
   script.base_tick = internal::current_tick();
+  script.section_tick = script.base_tick;
   script.last_event_tick = script.base_tick;
+}
+
+void announce_script_marker(const char* name) {
+  if (!script.loaded) load_script_from_settings();
+  size_t waiting = script.next;
+  while (waiting < script.events.size() && script.events[waiting].section <= script.section) ++waiting;
+  if (waiting == script.events.size() || name == nullptr || script.events[waiting].marker != name) return;
+  // What the section before did not get to is dropped; nothing stays held down.
+  for (size_t i = script.next; i < waiting; ++i)
+    if (is_release(script.events[i].action)) deliver(script.events[i]);
+  script.next = waiting;
+  script.section = script.events[waiting].section;
+  script.section_tick = internal::current_tick();
+  script.last_event_tick = script.section_tick;
+  log("input script: marker \"%s\" at frame %llu", name,
+      static_cast<unsigned long long>(script.section_tick));
 }
 
 namespace internal {
@@ -298,9 +363,11 @@ void poll_input() {
     advance_virtual_ns(POLL_STEP_NS);
     if (script.polls_since_scan_out > JUMP_AFTER_POLLS && script.next < script.events.size()) {
       // A screen timed by the calendar's seconds counts each change it sees between its polls:
-      // one jump goes at most a tenth of a second, so a long wait still shows every second.
-      advance_virtual_to_tick(
-          std::min(script.base_tick + script.events[script.next].frame, current_tick() + MAX_JUMP_TICKS));
+      // one jump goes at most a tenth of a second, so a long wait still shows every second. An
+      // event that waits for its marker gives no time to jump to.
+      uint64_t due = 0;
+      if (!next_due(&due)) due = current_tick() + MAX_JUMP_TICKS;
+      advance_virtual_to_tick(std::min(due, current_tick() + MAX_JUMP_TICKS));
     }
     deliver_due(current_tick());
   }

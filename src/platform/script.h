@@ -5,8 +5,16 @@
 //   <when> <event> [arguments]
 //
 // <when> is an absolute frame number (the event is delivered once that many frames have been
-// shown) or +N, N frames after the previous line's frame. A frame is one tick of the display's
-// 60 Hz clock: every present takes one, and so does every palette step of a fade.
+// shown), +N, N frames after the previous line's frame, or @NAME or @NAME+N: N frames after the
+// game announces the marker NAME (announce_script_marker; the story announces "title" when its
+// title menu is up and "stepN" as it starts story step N). A marker line starts a section of the
+// script: its lines wait until the marker comes, and +N lines after it count from it. Sections
+// come in order; a marker other than the one the next section waits for changes nothing. When
+// the next section's marker comes, what is left of the section before it is dropped (its
+// releases of buttons and keys still delivered), so a section that outlasts its step never
+// reaches into the next one. Absolute frames may only come before the first marker line. A
+// frame is one tick of the display's 60 Hz clock: every present takes one, and so does every
+// palette step of a fade.
 //
 //   move X Y            the pointer moves to (X, Y) of the 640 x 480 screen
 //   ldown / lup         left button press / release (at the pointer)
@@ -45,15 +53,20 @@ enum class ScriptAction {
 };
 
 struct ScriptEvent {
-  uint64_t frame;
+  uint64_t frame;  // from the script's start, or from its section's marker
   ScriptAction action;
-  int x = 0, y = 0;  // move
-  int key = 0;       // key_down, key_up
+  int x = 0, y = 0;    // move
+  int key = 0;         // key_down, key_up
+  int section = 0;     // 0 before the first marker line, then 1, 2, ... one per marker line
+  std::string marker;  // the marker the section waits for (empty in section 0)
 };
 
 // Parses a script; on a bad line returns false with the line number and reason in *error.
 bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
 // Replaces the script of the running platform (tests); the events' frames count from now.
 void set_input_script(std::vector<ScriptEvent> events);
+// The game has reached a point that script sections may wait for (see above). Nothing happens
+// without a script.
+void announce_script_marker(const char* name);
 
 }  // namespace platform

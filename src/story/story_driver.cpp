@@ -1,5 +1,7 @@
 #include "story/story_driver.h"
 
+#include <string>
+
 #include "battle/sprite_kinds.h"
 #include "data/bags.h"
 #include "data/data_root.h"
@@ -9,6 +11,7 @@
 #include "edition.h"
 #include "engine/actor.h"
 #include "korean/movie_playback.h"
+#include "platform/script.h"
 #include "story/scenario.h"
 #include "story/step_stand_ins.h"
 #include "story/timed_screens.h"
@@ -69,6 +72,8 @@ void run_story_driver() {
     exit_key_mode = 0;
     const ScenarioStep& step = scenario_steps[current_step];
     exit_key_mode = 1;
+    // Scripted runs time each step's input from the step's start.
+    platform::announce_script_marker(("step" + std::to_string(current_step)).c_str());
     if (step.kind == STEP_EVENT) {
       run_event_step(step.index);
       finish_event_step();

@@ -10,6 +10,7 @@
 #include "edition.h"
 #include "engine/image_slots.h"
 #include "engine/palette.h"
+#include "platform/script.h"
 #include "story/save_files.h"
 #include "story/story_driver.h"
 #include "story/timed_screens.h"
@@ -128,6 +129,8 @@ void show_title_background() {
 }
 
 void run_title_menu() {
+  // Scripted runs wait for the menu before they click on it.
+  platform::announce_script_marker("title");
   for (bool leaving = false; !leaving;) {
     if constexpr (!kKoreanEdition) exit_key_mode = 0;
     const int click = poll_click();
@@ -152,6 +155,7 @@ void run_title_menu() {
       }
       if (game_state < STATE_TITLE) run_story_driver();
       rebuild_title();
+      platform::announce_script_marker("title");
     }
     blit_image_clipped(mouse_x, mouse_y, title_cursor_slot());
     present_frame();

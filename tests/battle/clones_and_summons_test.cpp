@@ -388,13 +388,12 @@ TEST_F(ClonesAndSummonsTest, ASummonBearsItsSetsNameAndTheCastersStats) {
     EXPECT_EQ(c.class_rank, 2);
     EXPECT_EQ(+c.condition, CONDITION_SUMMON);
     EXPECT_EQ(c.lv, row.lv);
-    // Entries 5 and 6 of the sets are specials 0 and 1, entries 31 and 32 spells 0 and 1.
-    EXPECT_EQ(c.special_count[2], 2);
-    EXPECT_EQ(c.special_ids[0], 0);
-    EXPECT_EQ(c.special_ids[1], 1);
-    EXPECT_EQ(c.magic_count[2], 2);
-    EXPECT_EQ(c.magic_ids[0], 0);
-    EXPECT_EQ(c.magic_ids[1], 1);
+    // The sets have every special and every spell but spells 5 and 6, whose entries hold the
+    // set's name: the first 5 and the first 20 are taken.
+    EXPECT_EQ(c.special_count[2], 5);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(c.special_ids[k], k);
+    EXPECT_EQ(c.magic_count[2], 20);
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(c.magic_ids[k], k < 5 ? k : k + 2);
     const ActorRecord& a = actor_table[made.figure];
     EXPECT_EQ(a.kind, kind);
     EXPECT_EQ(a.cell_x, 100 + 3 * i);

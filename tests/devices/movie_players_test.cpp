@@ -406,8 +406,15 @@ TEST_F(MoviePlayerTest, ATruncatedMovieIsNamedOnceInTheLog) {
 // released on the way out.
 TEST_F(MoviePlayerTest, AMovieThatFailsAfterItsFrameSurfaceLeaksNothing) {
   dir_.write("still.avi", avi_builder::build_avi(test::flat_video(4, 16, 8, 0, 1), nullptr));
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_THROW(AviPlayer("still.avi", app->display, 0), AviError);
+  // A movie whose header promises frames its file does not hold: the first frame fails.
+  avi_builder::VideoTrack empty = test::flat_video(4);
+  empty.length_override = 4;
+  empty.frames.clear();
+  dir_.write("empty.avi", avi_builder::build_avi(empty, nullptr));
+  for (const char* name : {"still.avi", "empty.avi"}) {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_THROW(AviPlayer(name, app->display, 0), AviError) << name;
+    }
   }
 #if TALV_LEAK_CHECK
   EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the frame surface leaked";

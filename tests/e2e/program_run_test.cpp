@@ -96,17 +96,15 @@ TEST(ProgramRun, LoadOnTheTitleOpensTheLoadScreenWhoseCancelBringsTheTitleBack) 
 
 TEST(ProgramRun, NewGameRunsTheStoryToTheEndingAndTheSlideshowAndBackToTheTitle) {
   test::TempDir dir;
-  // The prologue lasts 180 seconds (the Korean one 48), the slideshow 100 and more: Exit is
-  // clicked on the title once they are over.
-  constexpr int EXIT_FRAME = TITLE_UP_FRAME + 60 * 360;
-  std::string script = at(TITLE_UP_FRAME, std::string("click ") + NEW_GAME);
+  // Each part of the script waits for the screen it clicks on: New Game once the title menu is
+  // up, Exit once it is up again after the ending and the slideshow.
+  std::string script = std::string("@title+30 click ") + NEW_GAME + "\n";
   if constexpr (kKoreanEdition) {
     // The Korean story offers a save before each of its fourteen flagged steps: Cancel is
     // clicked now and then until the story is over (nothing else on the way reads a click).
-    for (int frame = TITLE_UP_FRAME + 120; frame < EXIT_FRAME - 600; frame += 45)
-      script += at(frame, std::string("click ") + CANCEL);
+    for (int frame = 0; frame < 60 * 300; frame += 45) script += std::string("+45 click ") + CANCEL + "\n";
   }
-  script += at(EXIT_FRAME, std::string("click ") + EXIT);
+  script += std::string("@title+30 click ") + EXIT + "\n";
   ProgramResult run = run_program(dir, script);
   EXPECT_EQ(run.result.exit_code, 0) << run.result.output;
   const fs::path options = run.folder / "talvorn.opt";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/wave_bytes.h"
 
@@ -122,6 +123,30 @@ TEST(CdAudio, TrackLengthsComeFromTheFilesHeaders) {
     EXPECT_EQ(length.frames, frames) << t;
   }
   platform::cd_close(device);
+}
+
+TEST(CdAudio, ATrackCutShortStillHasALengthAndIsNamedOnceInTheLog) {
+  test::TempDir dir;
+  const std::vector<unsigned char> whole = track_of_ms(2000);
+  // The last second is gone; the header still claims two.
+  dir.write("music/track1.wav",
+            std::vector<unsigned char>(whole.begin(), whole.begin() + (whole.size() - 8000)));
+  dir.write("music/track2.wav", track_of_ms(1000));
+  test::LogCapture log;
+  int device = platform::cd_open();
+  ASSERT_GT(device, 0);
+  for (int round = 0; round < 3; ++round) {
+    platform::CdLength length;
+    EXPECT_TRUE(platform::cd_track_length(device, 1, &length));
+    EXPECT_TRUE(platform::cd_track_length(device, 2, &length));
+  }
+  platform::cd_close(device);
+  const std::string text = log.text();
+  const std::string cut = "track1.wav is damaged";
+  const size_t first = text.find(cut);
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find(cut, first + 1), std::string::npos) << "named once: " << text;
+  EXPECT_EQ(text.find("track2.wav is damaged"), std::string::npos) << text;
 }
 
 TEST(CdAudio, APlayEndsInVirtualTimeWithANotice) {

@@ -52,16 +52,56 @@ TEST(InputScript, ParsesEveryEventKind) {
   EXPECT_EQ(events[6].key, 'A');
 }
 
+TEST(InputScript, MarkerLinesStartSectionsThatCountFromTheirMarker) {
+  const char* text =
+      "5 move 1 1\n"
+      "@title+10 click 318 334\n"
+      "+4 press F6\n"
+      "@step3 ldown\n"
+      "+1 lup\n";
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(platform::parse_input_script(text, &events, &error)) << error;
+  struct Expected {
+    uint64_t frame;
+    int section;
+    const char* marker;
+    ScriptAction action;
+  } expected[] = {{5, 0, "", ScriptAction::move},
+                  {10, 1, "title", ScriptAction::move},
+                  {10, 1, "title", ScriptAction::left_down},
+                  {12, 1, "title", ScriptAction::left_up},
+                  {14, 1, "title", ScriptAction::key_down},
+                  {16, 1, "title", ScriptAction::key_up},
+                  {0, 2, "step3", ScriptAction::left_down},
+                  {1, 2, "step3", ScriptAction::left_up}};
+  ASSERT_EQ(events.size(), std::size(expected));
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].frame, expected[i].frame) << i;
+    EXPECT_EQ(events[i].section, expected[i].section) << i;
+    EXPECT_EQ(events[i].marker, expected[i].marker) << i;
+    EXPECT_EQ(events[i].action, expected[i].action) << i;
+  }
+}
+
 TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
   struct Case {
     const char* text;
     const char* error;
   } cases[] = {
-      {"0 move 10\n", "line 1: move needs X"},      {"\n0 move 640 0\n", "line 2: move needs X"},
-      {"x move 1 1\n", "line 1: bad frame"},        {"10 ldown\n5 lup\n", "line 2: frames must not go back"},
-      {"0 key F13 down\n", "line 1: unknown key"},  {"0 key A sideways\n", "line 1: key needs down or up"},
-      {"0 jump\n", "line 1: unknown event"},        {"0\n", "line 1: an event needs"},
-      {"0 press A 0\n", "line 1: bad frame count"}, {"0 focus maybe\n", "line 1: focus needs"},
+      {"0 move 10\n", "line 1: move needs X"},
+      {"\n0 move 640 0\n", "line 2: move needs X"},
+      {"x move 1 1\n", "line 1: bad frame"},
+      {"10 ldown\n5 lup\n", "line 2: frames must not go back"},
+      {"0 key F13 down\n", "line 1: unknown key"},
+      {"0 key A sideways\n", "line 1: key needs down or up"},
+      {"0 jump\n", "line 1: unknown event"},
+      {"0\n", "line 1: an event needs"},
+      {"0 press A 0\n", "line 1: bad frame count"},
+      {"0 focus maybe\n", "line 1: focus needs"},
+      {"@ ldown\n", "line 1: a marker needs a name"},
+      {"@step1+x ldown\n", "line 1: bad frame"},
+      {"@title ldown\n10 lup\n", "line 2: absolute frames only before the first marker"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> events;
@@ -138,6 +178,39 @@ TEST_F(ScriptDelivery, AnExhaustedScriptAlsoEndsARunThatPresents) {
     EXPECT_EQ(e.code, 3);
   }
   EXPECT_EQ(frames, 49);
+}
+
+TEST_F(ScriptDelivery, ASectionWaitsForItsMarkerAndDropsWhatTheSectionBeforeLeft) {
+  test::run_script(
+      "@one+2 key SPACE down\n"
+      "+100 key A down\n"  // never reached: marker two comes first
+      "+1 key SPACE up\n"
+      "@two+1 key B down\n");
+  for (int frame = 0; frame < 10; ++frame) platform::display_flip();
+  EXPECT_FALSE(platform::is_key_down(platform::KEY_SPACE)) << "waits for its marker";
+  platform::announce_script_marker("two");  // not the marker the next section waits for
+  platform::announce_script_marker("one");
+  platform::display_flip();
+  EXPECT_FALSE(platform::is_key_down(platform::KEY_SPACE));
+  platform::display_flip();
+  EXPECT_TRUE(platform::is_key_down(platform::KEY_SPACE)) << "two frames after the marker";
+  platform::announce_script_marker("two");
+  EXPECT_FALSE(platform::is_key_down(platform::KEY_SPACE)) << "the dropped section's release still comes";
+  platform::display_flip();
+  EXPECT_TRUE(platform::is_key_down('B'));
+  EXPECT_FALSE(platform::is_key_down('A')) << "dropped";
+}
+
+TEST_F(ScriptDelivery, AMarkerThatNeverComesFailsTheRun) {
+  set_max_idle_frames(60);
+  test::run_script("@never key SPACE down\n");
+  int frames = 0;
+  try {
+    for (;; ++frames) platform::display_flip();
+  } catch (const platform::ProgramExit& e) {
+    EXPECT_EQ(e.code, 3);
+  }
+  EXPECT_LT(frames, 100);
 }
 
 // A folder opens as a stream and reads as nothing; it is a script that cannot be read, not an

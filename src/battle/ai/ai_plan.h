@@ -31,17 +31,44 @@ extern int16_t ai_dest_x;
 extern int16_t ai_dest_y;
 
 void reset_ai_plan_state();
+// Every module of the AI back to its start: the plan, the candidates, the scoring and the
+// estimate.
+void reset_ai_state();
 
-// The whole decision for figure f with reach `reach`.
+// The foe flag of figure f: 1 (it looks for sides 0 and 2) when its sprite kind's control kind
+// is 1 (an enemy's kind), else 0 (it looks for side 1); with `confusion`, inverted while the
+// figure is confused.
+int foe_flag(uint16_t f, bool confusion);
+
+// The whole decision for figure f with reach `reach` (move_range): leaves ai_action, the
+// destination, ai_target, ai_choice and, for area and beam actions, target_list and
+// targeting_mode. A figure with nowhere to go keeps its own cell as the destination.
 void plan_ai_move(int reach, uint16_t f);
-// Entry 1 of f's action table is present; 0 for a clone.
+// Retreat when badly hurt and pressed, else the best scored action; plan_ai_move's first step.
+void decide_ai_action(int reach, uint16_t f);
+// Entry 1 of f's action table is present; 0 for a clone. A file that does not open shows its
+// message, waits for F1 and gives 0.
 uint16_t can_attack_normally(uint16_t f);
-// The attack after the walk.
+// The attack after the walk: the foe within weapon reach whose AP is closest to f's, struck
+// plainly (ai_action 0x4001, targeting_mode 3, target_list that foe); ai_action 0 when no foe
+// is in reach. A summon keeps its action.
 void pick_melee_target(uint16_t f);
-// Cuts f's planned path to its reach.
+// Cuts f's planned path to the part inside movable_map and searches a path to its last cell
+// again, inside the square of move_range.
 void step_back_and_replan(uint16_t f);
-// Foes (b = 1: sides 0 and 2; b = 0: side 1) seen around the cell.
+// The cell of ring `ring` around f farthest from f (by |dx| + |dy|) on which no figure stands,
+// not blocked, with no foe of flag b within 2 rings; 0 and (x, y) unchanged when none. The
+// camera first travels to f.
+int find_retreat_cell(int ring, uint16_t f, int16_t* x, int16_t* y, int b);
+// The figure nearest f by |dx| + |dy| (the later one of equals), not out of action: c = 0 of
+// sides 0 and 2, c = 1 of side 1; 0 when none.
+uint16_t nearest_foe(uint16_t f, int c);
+// The party's item that best fills f's want of HP or MP, its bag position into
+// selected_list_index; 0 when the bag has none of the kind wanted.
+int choose_healing_item(uint16_t f);
+// Foes (b = 1: sides 0 and 2; b = 0: side 1) seen on rings 1..20 around the cell: the count,
+// and the figures into target_list.
 int count_visible_foes(int x, int y, int b);
 void collect_visible_foes(int x, int y, int b);
-// The reach in cells of a party-side figure.
+// The reach in cells of a party-side figure, by its character row and class rank.
 int party_move_range(uint16_t f);

@@ -1,8 +1,302 @@
 #include "battle/ai/ai_targets.h"
 
-#include "battle/map_view/range_shapes.h"
+#include <algorithm>
+#include <cstring>
 
-// PLACEHOLDERS until the AI's collectors are written: nothing is found.
-void collect_visible_units_of_side(uint16_t, int) { target_count = 0; }
-void collect_ray_targets(uint16_t, int, int) { target_count = 0; }
-void build_ai_target_list(uint16_t, int, int) { target_count = 0; }
+#include "battle/ai/ai_plan.h"
+#include "battle/battle_state.h"
+#include "battle/character_rules.h"
+#include "battle/enemy_stats.h"
+#include "battle/map_view/range_shapes.h"
+#include "battle/map_view/view_state.h"
+#include "battle/sprite_kinds.h"
+#include "engine/camera.h"
+#include "engine/map_files.h"
+#include "engine/path_search.h"
+
+namespace {
+
+// A mark per figure slot, stamped with the search that took it, so a search starts without
+// clearing 200 words.
+uint32_t once_marks[ACTOR_COUNT_MAX];
+uint32_t once_stamp = 0;
+
+int weapon_kind_of(uint16_t figure) {
+  const SpriteKindRecord* k = kind_of(figure);
+  return k != nullptr ? k->weapon_kind : 0;
+}
+
+bool is_ray_cell(int dx, int dy) { return dx == 0 || dy == 0 || dx == dy || dx == -dy; }
+
+void take_cell(int x, int y, int flag) {
+  const int a = scan_occupant(x, y);
+  if (a != 0 && side_selected(a, flag) && take_once(a)) append_target(a);
+}
+
+// Walks the steps first .. last of a ray or line from (x0, y0), ending at its first cell off the
+// grid or blocked; steps before `first` are tested too.
+template <class Visit>
+void walk_ray(int x0, int y0, CellStep step, int first, int last, Visit visit) {
+  for (int s = 1; s <= last; ++s) {
+    const int x = x0 + step.dx * s;
+    const int y = y0 + step.dy * s;
+    if (is_shape_blocked(x, y)) return;
+    if (s >= first) visit(x, y);
+  }
+}
+
+bool cell_in_view(int x, int y) {
+  const CellPosition p = cell_positions[cell_index(x, y)];
+  const int sx = p.x - camera_x;
+  const int sy = p.y - camera_y;
+  return sx >= 0 && sx <= view_width - 49 && sy >= 0 && sy <= view_height - 25;
+}
+
+}  // namespace
+
+int scan_occupant(int x, int y) {
+  if (is_shape_blocked(x, y)) return 0;
+  return cell_occupant(x, y);
+}
+
+int cell_occupant(int x, int y) {
+  if (!is_on_grid(x, y)) return 0;
+  const int a = occupancy_grid[cell_index(x, y)] & 0x0FFF;
+  return a < ACTOR_COUNT_MAX ? a : 0;
+}
+
+bool side_selected(int figure, int flag) {
+  if (figure <= 0 || figure >= ACTOR_COUNT_MAX) return false;
+  const uint16_t side = battle_status_table[figure].side;
+  switch (flag & 0x0FFF) {
+    case 0:
+      return side == SIDE_ENEMY;
+    case 1:
+      return side == SIDE_PARTY || side == SIDE_COMPUTER;
+    default:
+      return false;
+  }
+}
+
+void start_once_only() {
+  if (++once_stamp == 0) {
+    std::memset(once_marks, 0, sizeof once_marks);
+    once_stamp = 1;
+  }
+}
+
+bool take_once(int figure) {
+  if (figure < 0 || figure >= ACTOR_COUNT_MAX || once_marks[figure] == once_stamp) return false;
+  once_marks[figure] = once_stamp;
+  return true;
+}
+
+uint16_t search_target_rings(uint16_t actor, uint16_t flag, int min, int max) {
+  target_count = 0;
+  if (actor >= ACTOR_COUNT_MAX) return 0;
+  start_once_only();
+  const int cx = actor_table[actor].cell_x;
+  const int cy = actor_table[actor].cell_y;
+  const bool rays_only = weapon_kind_of(actor) != 0 && (flag & 0x8000) == 0;
+  uint16_t last = 0;
+  for (int r = max; r > min && r >= 1; --r)
+    walk_ring(cx, cy, r, [&](int x, int y) {
+      if (rays_only && !is_ray_cell(x - cx, y - cy)) return;
+      const int a = scan_occupant(x, y);
+      if (a == 0 || !side_selected(a, flag) || !take_once(a)) return;
+      append_target(a);
+      last = static_cast<uint16_t>(a);
+    });
+  return last;
+}
+
+bool find_strike_cell(uint16_t actor, uint16_t target, int16_t* x, int16_t* y) {
+  if (actor >= ACTOR_COUNT_MAX || target >= ACTOR_COUNT_MAX) return false;
+  const int weapon = weapon_kind_of(actor);
+  int first = 1;
+  int last = 1;
+  if (weapon == 1) {
+    const int reach = battle_status_table[actor].side == SIDE_ENEMY
+                          ? enemy_stats_table[actor].move_value / 18 + 4
+                          : (character_of(actor) != nullptr ? character_of(actor)->class_rank : 0) + 4;
+    first = 4;
+    last = std::clamp(reach - 1, 5, 6);
+  } else if (weapon == 3) {
+    first = last = 2;
+  } else if (weapon != 0 && weapon != 2) {
+    return false;
+  }
+  const bool whole_rings = weapon == 0 || weapon == 2;
+  const int tx = actor_table[target].cell_x;
+  const int ty = actor_table[target].cell_y;
+  const int ax = actor_table[actor].cell_x;
+  const int ay = actor_table[actor].cell_y;
+  int64_t best = INT64_MAX;
+  bool found = false;
+  for (int r = first; r <= last; ++r)
+    walk_ring(tx, ty, r, [&](int cx, int cy) {
+      if (!whole_rings && !is_ray_cell(cx - tx, cy - ty)) return;
+      if (is_shape_blocked(cx, cy) || cell_occupant(cx, cy) != 0) return;
+      const int64_t d = int64_t{cx - ax} * (cx - ax) + int64_t{cy - ay} * (cy - ay);
+      if (d >= best) return;
+      best = d;
+      *x = static_cast<int16_t>(cx);
+      *y = static_cast<int16_t>(cy);
+      found = true;
+    });
+  return found;
+}
+
+void stand_point(int slot, int x, int y) {
+  actor_table[slot].cell_x = static_cast<int16_t>(x);
+  actor_table[slot].cell_y = static_cast<int16_t>(y);
+}
+
+void collect_ring_targets(uint16_t origin, int flag, int inner, int outer) {
+  target_count = 0;
+  start_once_only();
+  const int cx = actor_table[origin].cell_x;
+  const int cy = actor_table[origin].cell_y;
+  for (int r = outer; r > inner && r >= 1; --r)
+    walk_ring(cx, cy, r, [&](int x, int y) { take_cell(x, y, flag); });
+}
+
+void collect_ray_targets(uint16_t origin, int flags, int range) {
+  target_count = 0;
+  start_once_only();
+  const int cx = actor_table[origin].cell_x;
+  const int cy = actor_table[origin].cell_y;
+  for (const CellStep& step : ray_steps)
+    walk_ray(cx, cy, step, 1, range, [&](int x, int y) { take_cell(x, y, flags); });
+}
+
+void collect_beam_targets(uint16_t origin, int flag, int inner, int outer, int direction) {
+  target_count = 0;
+  if (direction < 0 || direction > 3) return;
+  start_once_only();
+  const int cx = actor_table[origin].cell_x;
+  const int cy = actor_table[origin].cell_y;
+  const CellStep d = axis_steps[direction];
+  bool open[3] = {true, true, true};
+  for (int s = inner + 1; s <= outer; ++s) {
+    const int x = cx + d.dx * s;
+    const int y = cy + d.dy * s;
+    const int lx[3] = {x, x - d.dy, x + d.dy};
+    const int ly[3] = {y, y - d.dx, y + d.dx};
+    for (int l = 0; l < 3; ++l) {
+      if (!open[l]) continue;
+      if (is_shape_blocked(lx[l], ly[l])) {
+        open[l] = false;
+        continue;
+      }
+      take_cell(lx[l], ly[l], flag);
+    }
+  }
+}
+
+void collect_line_targets(uint16_t origin, int flag, int inner, int outer, int direction) {
+  target_count = 0;
+  if (direction < 0 || direction > 7) return;
+  start_once_only();
+  walk_ray(actor_table[origin].cell_x, actor_table[origin].cell_y, ray_steps[direction], inner + 1, outer,
+           [&](int x, int y) { take_cell(x, y, flag); });
+}
+
+int scan_visible_cells(int x, int y, int flag, bool collect) {
+  if (collect) target_count = 0;
+  start_once_only();
+  int count = 0;
+  for (int r = 1; r <= 20; ++r)
+    walk_ring(x, y, r, [&](int cx, int cy) {
+      if (!is_on_grid(cx, cy) || !cell_in_view(cx, cy)) return;
+      const int a = cell_occupant(cx, cy);
+      if (a == 0 || !side_selected(a, flag) || !take_once(a)) return;
+      ++count;
+      if (collect) append_target(a);
+    });
+  return count;
+}
+
+void collect_visible_friends(uint16_t origin, int flag) {
+  scan_visible_cells(actor_table[origin].cell_x, actor_table[origin].cell_y, flag, true);
+}
+
+void collect_visible_units_of_side(uint16_t excluded, int flag) {
+  target_count = 0;
+  for (int a = 1; a < actor_count && a < ACTOR_COUNT_MAX; ++a) {
+    const ActorRecord& r = actor_table[a];
+    if (r.hidden != 0 || a == excluded || !side_selected(a, flag)) continue;
+    const int sx = r.x - camera_x;
+    const int sy = r.y - camera_y;
+    if (sx >= -24 && sx <= 615 && sy >= 0 && sy <= 527) append_target(a);
+  }
+}
+
+void build_ai_target_list(uint16_t f, int b, int shape) {
+  stand_point(PROBE_ACTOR, ai_dest_x, ai_dest_y);
+  target_count = 0;
+  const int own = 1 - b;
+  switch (shape) {
+    case 0:
+    case 2:
+    case 4:
+    case 14:
+    case 22:
+    case 254:
+      targeting_mode = 3;
+      append_target(ai_target);
+      break;
+    case 6:
+    case 11:
+      targeting_mode = 2;
+      collect_visible_units_of_side(PROBE_ACTOR, b);
+      break;
+    case 7:
+      targeting_mode = 2;
+      collect_ring_targets(PROBE_ACTOR, b, 0, 3);
+      break;
+    case 23:
+      targeting_mode = 2;
+      collect_ring_targets(PROBE_ACTOR, b, 0, 4);
+      break;
+    case 12:
+      targeting_mode = 2;
+      collect_ring_targets(PROBE_ACTOR, own, 0, 4);
+      break;
+    case 13:
+      targeting_mode = 2;
+      collect_visible_friends(PROBE_ACTOR, own);
+      break;
+    case 21:
+    case 25:
+      targeting_mode = 2;
+      collect_ray_targets(PROBE_ACTOR, b, 5);
+      break;
+    case 18:
+    case 19: {
+      targeting_mode = 1;
+      const int d = ai_target;
+      if (shape == 18)
+        collect_beam_targets(PROBE_ACTOR, b, 0, 5, d);
+      else
+        collect_beam_targets(PROBE_ACTOR, b, 3, 6, d);
+      const CellStep step = d >= 0 && d <= 3 ? axis_steps[d] : CellStep{0, 0};
+      stand_point(POINT_ACTOR, ai_dest_x + step.dx, ai_dest_y + step.dy);
+      ai_target = POINT_ACTOR;
+      break;
+    }
+    case 255: {
+      targeting_mode = 1;
+      const bool archer = weapon_kind_of(f) == 1;
+      const int tx = ai_target < ACTOR_COUNT_MAX ? actor_table[ai_target].cell_x : ai_dest_x;
+      const int ty = ai_target < ACTOR_COUNT_MAX ? actor_table[ai_target].cell_y : ai_dest_y;
+      // The same cell has no direction: the line stays empty.
+      const int d =
+          tx == ai_dest_x && ty == ai_dest_y ? -1 : direction_between(ai_dest_x, ai_dest_y, tx, ty) - 1;
+      collect_line_targets(PROBE_ACTOR, b, archer ? 3 : 0, archer ? 6 : 5, d);
+      break;
+    }
+    default:
+      break;
+  }
+}

@@ -1,11 +1,73 @@
 #pragma once
-// The collectors that fill target_list for the AI, the effects and the player's area actions.
+// Who stands where for the AI: the target test every scorer and collector shares, the ring
+// search, the cell to strike from, and the collectors that fill target_list for the AI, the
+// effects and the player's area actions.
+//
+// A side flag selects figures: 0 those of side 1 (the enemies), 1 those of sides 0 and 2 (the
+// party's side); side 3 (down figures and objects) never counts, nor does any other flag. Rays
+// and lines run along the eight map directions in their order 1..8, or the four axis ones
+// (0,-1), (-1,0), (0,+1), (+1,0); each ends at its first cell off the grid or blocked.
 
 #include <cstdint>
 
-// Every visible figure of one side around the origin (side 0: sides 0 and 2; 1: side 1).
-void collect_visible_units_of_side(uint16_t origin, int side);
-// The eight rays from the origin.
+#include "engine/actor.h"
+#include "engine/map_geometry.h"
+
+// The eight directions of the scorers and collectors, indexed 0..7 (map direction - 1).
+inline constexpr CellStep ray_steps[8] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1},
+                                          {0, 1},  {1, 1},   {1, 0},  {1, -1}};
+// The four axis directions, indexed 0..3.
+inline constexpr CellStep axis_steps[4] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
+
+// The figure standing on a cell for the ring and ray scans: 0 for none, for a cell off the grid
+// or blocked, and for a word naming no figure slot.
+int scan_occupant(int x, int y);
+// The figure on a cell on the grid whatever the cell (0 none or off the grid).
+int cell_occupant(int x, int y);
+// The figure's side is one of those the flag (its low 12 bits) selects.
+bool side_selected(int figure, int flag);
+
+// The once-only marks of one search: a figure is taken the first time only (a 2 x 2 figure
+// stands on four cells). Every figure slot has its mark; starting a search clears them all.
+void start_once_only();
+// True the first time the figure is offered since start_once_only.
+bool take_once(int figure);
+
+// The foes (flag & 0xFFF = 0: side 1) or friends (1: sides 0 and 2) on the rings max down to
+// min + 1 around the actor into target_list, each once; the last one found, 0 when none. A
+// figure whose kind's weapon_kind is not 0 looks only at the eight ray cells of each ring,
+// unless the flag has bit 0x8000.
+uint16_t search_target_rings(uint16_t actor, uint16_t flag, int min, int max);
+// The free cell nearest the actor (by squared distance) from which it can hit the target, by
+// its weapon kind; false, the outputs unchanged, when none qualifies.
+bool find_strike_cell(uint16_t actor, uint16_t target, int16_t* x, int16_t* y);
+
+// The figures of the flagged sides on rings 1..20 around (x, y) whose cells lie in the view
+// (anchor minus the camera within 0 .. view_width - 49, 0 .. view_height - 25), each once: how
+// many, and with `collect` also into target_list (emptied first).
+int scan_visible_cells(int x, int y, int flag, bool collect);
+
+// Stands an actor slot (POINT_ACTOR, PROBE_ACTOR) on a cell: only its cell fields change.
+void stand_point(int slot, int x, int y);
+
+// Collectors: each empties target_list, then appends in visiting order every figure of the
+// flagged sides, once each (neither the confused nor the acting figure is left out).
+// Rings o down to i + 1 around the origin, on cells on the grid and not blocked.
+void collect_ring_targets(uint16_t origin, int flag, int inner, int outer);
+// The eight rays of `range` steps from the origin.
 void collect_ray_targets(uint16_t origin, int flags, int range);
-// target_list and targeting_mode for the winning action.
+// The three lines of a beam in axis direction d (0..3): steps i + 1 .. o of the main line and
+// the two beside it, each ending for good at its first cell off the grid or blocked.
+void collect_beam_targets(uint16_t origin, int flag, int inner, int outer, int direction);
+// Steps i + 1 .. o of direction d (0..7) of the eight.
+void collect_line_targets(uint16_t origin, int flag, int inner, int outer, int direction);
+// The figures on rings 1..20 around the origin whose cells lie in the view (anchor minus the
+// camera within 0 .. view_width - 49, 0 .. view_height - 25).
+void collect_visible_friends(uint16_t origin, int flag);
+// Every figure 1 .. actor_count - 1 that is not hidden, not `excluded`, of the flagged sides,
+// whose pixel position minus the camera lies within x -24..615, y 0..527.
+void collect_visible_units_of_side(uint16_t excluded, int flag);
+
+// target_list and targeting_mode for the winning action of figure f, aimed from
+// (ai_dest_x, ai_dest_y); `shape` is the action's effect kind (254 a basic attack).
 void build_ai_target_list(uint16_t f, int b, int shape);
