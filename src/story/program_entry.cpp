@@ -1,6 +1,7 @@
 #include "story/program_entry.h"
 
 #include "battle/battle_hooks.h"
+#include "battle/battle_menu.h"
 #include "battle/battle_state.h"
 #include "battle/character_rules.h"
 #include "battle/effect_library.h"
@@ -39,11 +40,20 @@
 #include "story/quit_box.h"
 #include "story/save_files.h"
 #include "story/save_slots.h"
+#include "story/scenario.h"
 #include "story/timed_screens.h"
 #include "story/title_menu.h"
 #include "story/windows/save_screens.h"
 
 namespace {
+
+// What the battle menu needs to know of a loaded step.
+bool read_scenario_step(int step, uint8_t* kind, uint8_t* index) {
+  if (step < 0 || step >= SCENARIO_STEPS) return false;
+  *kind = scenario_steps[step].kind;
+  *index = scenario_steps[step].index;
+  return true;
+}
 
 constexpr int SHOW_NORMAL = 1;
 
@@ -114,6 +124,7 @@ int WinMain() {
   battle_backup_reader = read_battle_backup;
   battle_save_screen = run_battle_save_screen;
   battle_load_screen = run_battle_load_screen;
+  scenario_step_reader = read_scenario_step;
   app = new GameApplication;
   app->create_display(SHOW_NORMAL, handle_window_message);
   app->start();

@@ -8,6 +8,7 @@
 
 #include "battle/map_view/cell_overlays.h"
 #include "data/character_table.h"
+#include "databuild/command_pictures.h"
 #include "databuild/picture_formats.h"
 #include "databuild/registry.h"
 
@@ -98,14 +99,6 @@ Picture pressed_stat_button(int button) {
   return p;
 }
 
-Picture list_window(int image) {
-  Picture p(640, 480);
-  p.fill_rect(248, 178, 150, 120, static_cast<uint8_t>(colours::BROWN + 3));
-  p.frame_rect(248, 178, 150, 120, static_cast<uint8_t>(colours::GOLD + 10), 2);
-  p.draw_text(256, 182, std::to_string(image), colours::WHITE);
-  return p;
-}
-
 }  // namespace
 
 DATASET_WRITER(map_view_pictures) {
@@ -114,8 +107,7 @@ DATASET_WRITER(map_view_pictures) {
   write_file(context, "tile3.spr", databuild::encode_sprite_file_short({cell_cursor()}));
   write_file(context, "mass.spr", databuild::encode_sprite_file_short({message_box()}));
   write_file(context, "hpbox.spr", databuild::encode_sprite_file_short({status_bar_frame()}));
-  std::vector<Picture> menus;
-  for (int i = 0; i < 6; ++i) menus.push_back(list_window(i));
+  std::vector<Picture> menus = databuild::battle_list_windows();
   menus.push_back(stat_point_window());
   for (int b = 0; b < 6; ++b) menus.push_back(pressed_stat_button(b));
   write_file(context, "menubox.spr", databuild::encode_sprite_file_short(menus));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/town_table.h"
+#include "databuild/battle_menu_pictures.h"
 #include "databuild/picture_formats.h"
 #include "databuild/registry.h"
 #include "databuild/scene_maps.h"
@@ -135,8 +136,11 @@ DATASET_WRITER(story_pictures) {
   std::vector<Picture> faces;
   for (int id = 0; id < databuild::CAST_SIZE; ++id) faces.push_back(databuild::portrait_picture(id));
   const std::vector<uint8_t> face_file = databuild::encode_sprite_file_short(faces);
-  write_file(context, "face.spr", face_file);
   write_file(context, "tdata/face.spr", face_file);
+  // The battles' speeches also show the bosses' faces, after the cast's.
+  for (int frame = databuild::CAST_SIZE; frame < BATTLE_FACE_FRAMES; ++frame)
+    faces.push_back(databuild::boss_face_picture(frame));
+  write_file(context, "face.spr", databuild::encode_sprite_file_short(faces));
   write_file(context, "window.spr", databuild::encode_sprite_file_short({dialogue_window()}));
 
   std::vector<Picture> icons;

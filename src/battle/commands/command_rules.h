@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/map_view/floating_numbers.h"
 #include "data/character_table.h"
 #include "data/items.h"
 
@@ -93,7 +94,6 @@ void use_up_bag_entry(int index);
 std::string floating_number_text(int16_t value);
 // The pixels its text is moved left by to be centred: 4 per character, 16 for "MISS".
 int floating_number_half_width(int16_t value);
-inline constexpr int FLOATING_NUMBER_FRAMES = 26;
 extern const int8_t floating_number_bounce[FLOATING_NUMBER_FRAMES];
 
 // The message of an item chosen by a computer-played figure, in the edition's words.

@@ -3,51 +3,53 @@
 #include <array>
 
 #include "battle/choreographies/cell_patterns.h"
+#include "battle/choreographies/figure_screen.h"
+#include "battle/choreographies/grey_outs.h"
 #include "battle/choreographies/scattered.h"
 
 namespace {
 
-// Kinds of the figure, full-screen, screen-movement and grey-out choreographies play the
-// default kind until their procedures are in.
+// Codes 17 and 30 have no choreography of their own (30 is the summon sequence, which the
+// callers play instead of an effect).
 constexpr std::array<KindProcedure, EFFECT_KIND_COUNT> kind_procedures = {
-    play_default_kind,     // 0
-    play_projectile,       // 1
-    play_square_rings,     // 2
-    play_ray,              // 3
-    play_rain,             // 4
-    play_lightning,        // 5
-    play_eight_rays,       // 6
-    play_three_lane_beam,  // 7
-    play_default_kind,     // 8
-    play_caster_bursts,    // 9
-    play_default_kind,     // 10
-    play_default_kind,     // 11
-    play_cell_bursts,      // 12
-    play_default_kind,     // 13
-    play_default_kind,     // 14
-    play_default_kind,     // 15
-    play_slow_bolt,        // 16
-    play_default_kind,     // 17
-    play_default_kind,     // 18
-    play_default_kind,     // 19
-    play_default_kind,     // 20
-    play_two_projectiles,  // 21
-    play_default_kind,     // 22
-    play_default_kind,     // 23
-    play_default_kind,     // 24
-    play_default_kind,     // 25
-    play_default_kind,     // 26
-    play_default_kind,     // 27
-    play_action_ray,       // 28
-    play_default_kind,     // 29
-    play_default_kind,     // 30
-    play_shadows,          // 31
-    play_default_kind,     // 32
-    play_sounding_bursts,  // 33
-    play_action_axes,      // 34
-    play_default_kind,     // 35
-    play_action_beam,      // 36
-    play_default_kind,     // 37
+    play_default_kind,          // 0
+    play_projectile,            // 1
+    play_square_rings,          // 2
+    play_ray,                   // 3
+    play_rain,                  // 4
+    play_lightning,             // 5
+    play_eight_rays,            // 6
+    play_three_lane_beam,       // 7
+    play_view_picture,          // 8
+    play_caster_bursts,         // 9
+    play_view_picture,          // 10
+    play_caster_underlay,       // 11
+    play_cell_bursts,           // 12
+    play_five_pictures,         // 13
+    play_single_figure,         // 14
+    play_flying_picture,        // 15
+    play_slow_bolt,             // 16
+    play_default_kind,          // 17
+    play_ten_on_target,         // 18
+    play_ten_waves,             // 19
+    play_ten_waves,             // 20
+    play_two_projectiles,       // 21
+    play_grey_picture,          // 22
+    play_grey_bursts,           // 23
+    play_grey_quake,            // 24
+    play_single_figure,         // 25
+    play_fanned_figures,        // 26
+    play_eight_around,          // 27
+    play_action_ray,            // 28
+    play_grey_bursts,           // 29
+    play_default_kind,          // 30
+    play_shadows,               // 31
+    play_screen_picture_twice,  // 32
+    play_sounding_bursts,       // 33
+    play_action_axes,           // 34
+    play_four_pounders,         // 35
+    play_action_beam,           // 36
+    play_screen_shake,          // 37
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "battle/choreographies/figure_screen.h"
 #include "battle/choreographies/grey_outs.h"
 #include "battle/choreographies/summon_sequence.h"
+#include "battle/commands/command_rules.h"
 #include "battle/effect_library.h"
 #include "battle/map_view/map_view_fixture.h"
 #include "battle/move_phase.h"
@@ -38,7 +39,7 @@ constexpr uint16_t EFFECT_SOUND = 9;
 constexpr uint16_t RINGS_WHOLE = 0x8000;
 constexpr uint8_t HERO_COLOUR = 100 + 8;  // the data set's hero body (blue ramp)
 
-class Choreography : public map_view_test::SampleBattleTest {
+class ScreenChoreography : public map_view_test::SampleBattleTest {
  protected:
   void SetUp() override {
     SampleBattleTest::SetUp();
@@ -142,7 +143,7 @@ std::vector<uint16_t> expected_targets(Targets rule, uint16_t caster, const std:
 // images at its kind's speed (3 frames an image; 2 for 18 to 20; 10 at 3 a frame for 24; 3 at
 // 3 a frame for the bursts of 23, 13 for 29). The grey-outs take 20 steps each way and two
 // frames of the grey view between; kind 24 jolts 40 frames.
-TEST_F(Choreography, EveryKindShowsItsFramesSoundsAndTargetsAndLeavesTheViewAsItWas) {
+TEST_F(ScreenChoreography, EveryKindShowsItsFramesSoundsAndTargetsAndLeavesTheViewAsItWas) {
   const Plays once = {{3, false}};
   Plays shake;
   for (int i = 0; i < 5; ++i) shake.insert(shake.end(), {{3, false}, {4, false}, {5, false}});
@@ -197,7 +198,7 @@ TEST_F(Choreography, EveryKindShowsItsFramesSoundsAndTargetsAndLeavesTheViewAsIt
   }
 }
 
-TEST_F(Choreography, TheBurstsStartAgainElsewhereUntilFrame430AndEndTogether) {
+TEST_F(ScreenChoreography, TheBurstsStartAgainElsewhereUntilFrame430AndEndTogether) {
   // Bursts of 23 live 3 frames and a frame to move on, those of 29 13 and one; burst i starts at
   // frame 1 + 15 i, and the last to finish after frame 430 ends the kind.
   struct Case {
@@ -220,7 +221,7 @@ TEST_F(Choreography, TheBurstsStartAgainElsewhereUntilFrame430AndEndTogether) {
   }
 }
 
-TEST_F(Choreography, KindTwentyNineBurstsOnBlockedCellsKindTwentyThreeOnlyOnFreeOnes) {
+TEST_F(ScreenChoreography, KindTwentyNineBurstsOnBlockedCellsKindTwentyThreeOnlyOnFreeOnes) {
   for (int i = 0; i < MAP_CELL_COUNT; ++i) cell_attributes[i].blocked = 1;
   platform::sound_clear_play_log();
   // No free cell: no burst, the kind ends at once over the grey view.
@@ -230,9 +231,10 @@ TEST_F(Choreography, KindTwentyNineBurstsOnBlockedCellsKindTwentyThreeOnlyOnFree
   EXPECT_FALSE(plays().empty());
 }
 
-TEST_F(Choreography, TheDefaultKindPlaysTheHitReactionAndBothSoundsOnlyForAHurtingBlow) {
+TEST_F(ScreenChoreography, TheDefaultKindPlaysTheHitReactionAndBothSoundsOnlyForAHurtingBlow) {
   const uint16_t enemy = enemies[0];
   actor_sprite_table[enemy].animation[ANIMATION_WORDS - 1] = 11;  // the caster's own sound
+  action_effect_kind = 0;                                         // a plain blow
   struct Case {
     uint16_t command;
     int16_t damage;
@@ -256,7 +258,7 @@ TEST_F(Choreography, TheDefaultKindPlaysTheHitReactionAndBothSoundsOnlyForAHurti
   }
 }
 
-TEST_F(Choreography, HeldFiguresWhoseSetLoopsAreReleasedAfterOnePass) {
+TEST_F(ScreenChoreography, HeldFiguresWhoseSetLoopsAreReleasedAfterOnePass) {
   // A loop of two images and a last phase of one: 3 + 2 + 1 images of 3 frames.
   set_phases(2, 1);
   struct Case {
@@ -276,7 +278,7 @@ TEST_F(Choreography, HeldFiguresWhoseSetLoopsAreReleasedAfterOnePass) {
   EXPECT_EQ(presents_of([&] { play_five_pictures(call_of(13, enemies[0])); }), 9u + 4 * 3 + 3 + 1 + 1);
 }
 
-TEST_F(Choreography, FiguresThatLoopForeverLeaveTheirLoopAfter150Frames) {
+TEST_F(ScreenChoreography, FiguresThatLoopForeverLeaveTheirLoopAfter150Frames) {
   set_phases(2, 1);
   for (const uint16_t code : {14, 25, 26}) {
     SCOPED_TRACE(code);
@@ -292,7 +294,7 @@ TEST_F(Choreography, FiguresThatLoopForeverLeaveTheirLoopAfter150Frames) {
   }
 }
 
-TEST_F(Choreography, TheFlyingPictureTakesAsManyFramesAsItsWidthAsksEvenAsWideAsTheScreen) {
+TEST_F(ScreenChoreography, TheFlyingPictureTakesAsManyFramesAsItsWidthAsksEvenAsWideAsTheScreen) {
   const int base = first_sprite_slot[effect];
   struct Case {
     uint16_t width;
@@ -323,7 +325,7 @@ TEST_F(Choreography, TheFlyingPictureTakesAsManyFramesAsItsWidthAsksEvenAsWideAs
   }
 }
 
-TEST_F(Choreography, TheFourPoundersDropPoundAndFlyApartWithoutTouchingTheFigures) {
+TEST_F(ScreenChoreography, TheFourPoundersDropPoundAndFlyApartWithoutTouchingTheFigures) {
   const int w = image_width[first_sprite_slot[effect]];
   const int sx = actor_table[hero].x - camera_x;
   // Corners 1 and 4 fly left until they pass -w, 2 and 3 right until they pass 640.
@@ -346,7 +348,7 @@ TEST_F(Choreography, TheFourPoundersDropPoundAndFlyApartWithoutTouchingTheFigure
             static_cast<uint64_t>(27 + 180 + std::max(left, right)));
 }
 
-TEST_F(Choreography, TheShakeAtTheRightEdgeSkipsTheMovesPastItAndEndsFurtherLeft) {
+TEST_F(ScreenChoreography, TheShakeAtTheRightEdgeSkipsTheMovesPastItAndEndsFurtherLeft) {
   const int edge = map_width - 640;
   camera_x = static_cast<int16_t>(edge);
   // The first shake finds no room on the right (6 left, 3 right); the other four go 3, 6, 3.
@@ -354,14 +356,14 @@ TEST_F(Choreography, TheShakeAtTheRightEdgeSkipsTheMovesPastItAndEndsFurtherLeft
   EXPECT_EQ(camera_x, edge - 48);
 }
 
-TEST_F(Choreography, TheWaveKindsWithNobodyListedEndAtOnce) {
+TEST_F(ScreenChoreography, TheWaveKindsWithNobodyListedEndAtOnce) {
   list({});
   const uint16_t figures = actor_count;
   EXPECT_EQ(presents_of([&] { play_ten_waves(call_of(19, enemies[0])); }), 1u);
   EXPECT_EQ(actor_count, figures);
 }
 
-TEST_F(Choreography, KindsMakeNoFigurePastTheActorTable) {
+TEST_F(ScreenChoreography, KindsMakeNoFigurePastTheActorTable) {
   const uint16_t figures = actor_count;
   actor_count = ACTOR_COUNT_MAX - 3;
   list(enemies);
@@ -375,7 +377,7 @@ TEST_F(Choreography, KindsMakeNoFigurePastTheActorTable) {
   actor_count = figures;
 }
 
-TEST_F(Choreography, TheQuakeComesOnceThoughThePictureShowsItsActionFrameAgain) {
+TEST_F(ScreenChoreography, TheQuakeComesOnceThoughThePictureShowsItsActionFrameAgain) {
   set_phases(3, 0);  // the loop shows image 0 again, at position 0, the action frame
   platform::sound_clear_play_log();
   // 3 images of phase 0 and one pass of 3 images, 10 frames an image at 3 a frame.
@@ -383,7 +385,7 @@ TEST_F(Choreography, TheQuakeComesOnceThoughThePictureShowsItsActionFrameAgain) 
   EXPECT_EQ(plays(), (Plays{{3, false}}));
 }
 
-TEST_F(Choreography, TheGreyOutGreysTheViewShowsTheEffectPaletteAndBringsTheColoursBack) {
+TEST_F(ScreenChoreography, TheGreyOutGreysTheViewShowsTheEffectPaletteAndBringsTheColoursBack) {
   brightness = -15;
   apply_brightness();
   platform::display_keep_frames(true);
@@ -416,7 +418,7 @@ TEST_F(Choreography, TheGreyOutGreysTheViewShowsTheEffectPaletteAndBringsTheColo
   platform::display_keep_frames(false);
 }
 
-TEST_F(Choreography, TheSummonListsThePartyHidesItsCasterAndPutsTheColoursBack) {
+TEST_F(ScreenChoreography, TheSummonListsThePartyHidesItsCasterAndPutsTheColoursBack) {
   brightness = 5;
   apply_brightness();
   const std::vector<uint16_t> party = [&] {
@@ -456,7 +458,7 @@ TEST_F(Choreography, TheSummonListsThePartyHidesItsCasterAndPutsTheColoursBack) 
   platform::display_keep_frames(false);
 }
 
-TEST_F(Choreography, TheSummonsLoopEndsAfter200Frames) {
+TEST_F(ScreenChoreography, TheSummonsLoopEndsAfter200Frames) {
   set_phases(2, 1);
   // Phase 0 (15 frames) and the loop until frame 200, then the rest of the pass and the last
   // image.

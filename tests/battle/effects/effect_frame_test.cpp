@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "battle/choreographies/figure_screen.h"
 #include "battle/effects/effect_fixture.h"
 #include "battle/effects/effect_steps.h"
 #include "battle/effects/kind_table.h"
