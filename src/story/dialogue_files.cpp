@@ -5,8 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/application.h"
+#include "devices/cd_player.h"
 #include "edition.h"
 #include "engine/byte_cursor.h"
+#include "engine/file_layer.h"
 #include "platform/platform.h"
 
 uint32_t dialogue_speakers[DIALOGUE_PAGES][DIALOGUE_PAGE_LINES];
@@ -96,7 +99,17 @@ void event_dialogue_file_names(int event, char (&index_file)[20], char (&text_fi
 void load_event_dialogue(int event, int message) {
   char index_file[20], text_file[20];
   event_dialogue_file_names(event, index_file, text_file);
-  if (!read_dialogue_files(index_file, text_file, message, {true, kKoreanEdition})) platform::exit_program(0);
+  std::vector<uint8_t> index, lines;
+  const char* missing = !read_whole_file(index_file, &index)  ? index_file
+                        : !read_whole_file(text_file, &lines) ? text_file
+                                                              : nullptr;
+  if (missing != nullptr) {
+    // A scene cannot go on without its words; ending with 0 would report the fault as a
+    // normal end.
+    if (app != nullptr && app->cd_player != nullptr) app->cd_player->stop();
+    fail_data_file(missing, "it does not open");
+  }
+  decode_dialogue_message(index, lines, message, {true, kKoreanEdition});
 }
 
 void load_town_dialogue(const char* index_file, const char* text_file, int conversation) {

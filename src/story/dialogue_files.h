@@ -58,7 +58,7 @@ bool read_dialogue_files(const char* index_file, const char* text_file, int mess
 // The dialogue files of event scene `event` (0 .. 99): "edata\eventNN.hed" and ".dat".
 void event_dialogue_file_names(int event, char (&index_file)[20], char (&text_file)[20]);
 // Loads that message of the event's dialogue files into the pages. A file that does not open
-// ends the program with exit code 0, as the scene cannot go on without its words.
+// stops the CD and ends the program with exit code 1 and a message naming the file.
 void load_event_dialogue(int event, int message);
 // Loads that conversation of the current town's dialogue files (the town record's two names)
 // into the pages. A file that does not open or read leaves no page loaded, so the town's

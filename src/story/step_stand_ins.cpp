@@ -2,13 +2,8 @@
 
 #include "data/game_flow.h"
 
-void (*stand_in_event_hook)(int event) = nullptr;
 void (*stand_in_town_hook)(int town, bool resumed) = nullptr;
 void (*stand_in_battle_hook)(int battle, bool resumed) = nullptr;
-
-void run_event_step(int event) {
-  if (stand_in_event_hook != nullptr) stand_in_event_hook(event);
-}
 
 void run_town_stand_in(int town, bool resumed) {
   game_state = STATE_RUNNING;
@@ -23,7 +18,6 @@ void run_battle(int battle, bool resumed) {
 }
 
 void reset_step_stand_ins_state() {
-  stand_in_event_hook = nullptr;
   stand_in_town_hook = nullptr;
   stand_in_battle_hook = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "engine/actor.h"
 #include "korean/movie_playback.h"
 #include "platform/script.h"
+#include "story/event/event_player.h"
 #include "story/scenario.h"
 #include "story/step_stand_ins.h"
 #include "story/timed_screens.h"

@@ -145,7 +145,7 @@ class OpenChest : public map_view_test::SampleBattleTest {
 
 TEST_F(OpenChest, TheChestOpensAndItsItemsGoIntoTheBag) {
   actor_table[chest_].param = 0x0305;
-  test::run_script("5 click 320 240\n");
+  // No click: the message box goes after its 200 frames.
   open_chest();
   EXPECT_EQ(actor_table[chest_].progress_x, 1);
   EXPECT_EQ(item_bag_count, 3);
@@ -158,7 +158,7 @@ TEST_F(OpenChest, AFullBagLeavesTheChestClosedWithItsGift) {
   for (int i = 0; i < BAG_ENTRIES; ++i) item_bag[static_cast<size_t>(i)] = {static_cast<uint8_t>(100 + i), 1};
   item_bag_count = BAG_ENTRIES;
   const Bag before = item_bag;
-  test::run_script("5 click 320 240\n");
+  // No click: the message box goes after its 200 frames.
   open_chest();
   EXPECT_EQ(actor_table[chest_].progress_x, 0);
   EXPECT_TRUE(same_bag(item_bag, before));

@@ -257,8 +257,11 @@ TEST_F(MovePhase, AClickOnAReachableCellWalksTheHeroThere) {
 TEST_F(MovePhase, ARightClickTakesThePhaseBackAndACellOutOfReachIsIgnored) {
   start_turn();
   const int x0 = actor_table[1].cell_x, y0 = actor_table[1].cell_y;
-  // Five cells off is past the reach of four: the click does nothing, the right click cancels.
-  test::run_script("80 click " + at(x0 + 5, y0) + "\n100 rclick " + at(x0, y0 + 1) + "\n");
+  // One cell past the reach: the click does nothing, the right click cancels.
+  const int off = move_range + 1;
+  ASSERT_EQ(movable_map[cell_index(x0 + off, y0)], 0);
+  movable_map[cell_index(x0 + off, y0)] = 1;  // reachable, yet too far on one axis
+  test::run_script("80 click " + at(x0 + off, y0) + "\n100 rclick " + at(x0, y0 + 1) + "\n");
   run_move_phase(1);
   EXPECT_EQ(actor_table[1].cell_x, x0);
   EXPECT_EQ(actor_table[1].cell_y, y0);
@@ -321,6 +324,23 @@ TEST_F(MovePhase, AClickOnAChestWalksToItsFrontAndOpensIt) {
   EXPECT_EQ(item_bag[2].count, 3);
 }
 
+TEST_F(MovePhase, AChestWhoseFrontCellIsHeldCannotBeOpenedThisTurn) {
+  ASSERT_NE(chest_, 0);
+  const ActorRecord& chest = actor_table[chest_];
+  actor_table[chest_].param = 0x0305;
+  relocate(1, chest.cell_x, chest.cell_y - 4);
+  relocate(2, chest.cell_x, chest.cell_y - 1);
+  start_turn();
+  const int x0 = actor_table[1].cell_x, y0 = actor_table[1].cell_y;
+  test::run_script("80 click " + at(chest.cell_x, chest.cell_y) + "\n100 rclick " + at(x0, y0) + "\n");
+  run_move_phase(1);
+  EXPECT_EQ(chest_targeted, 0);
+  EXPECT_EQ(chest.progress_x, 0);
+  EXPECT_EQ(actor_table[1].cell_y, y0);
+  EXPECT_EQ(battle_substate, SUBSTATE_CANCELLED);
+  EXPECT_EQ(item_bag_count, 2);
+}
+
 TEST_F(MovePhase, F6HandsTheHeroToTheComputer) {
   start_turn();
   test::run_script("80 key F6 down\n+3 key F6 up\n");
@@ -328,9 +348,9 @@ TEST_F(MovePhase, F6HandsTheHeroToTheComputer) {
   EXPECT_EQ(party_auto_control, 1);
   const int control = sprite_kind_table[actor_table[1].kind].control_kind;
   EXPECT_EQ(control, 2);
-  // The stand-in AI rests: the figure stays where it was.
-  EXPECT_EQ(ai_action, AI_REST);
-  EXPECT_EQ(moved_this_turn, 0);
+  // The computer planned the figure's turn.
+  EXPECT_NE(ai_action, AI_NOTHING);
+  EXPECT_EQ(actor_table[1].state, 1);
 }
 
 TEST_F(MovePhase, TheAttackTakesTheFoeClickedNextToTheHero) {

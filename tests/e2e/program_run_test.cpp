@@ -1,6 +1,7 @@
 // Either program, run headless in a copy of its data set with an input script: the logos and
 // the title, Exit with the closing picture, Alt+F4 on the title, and New Game through the story
-// (its stand-in steps and the Korean save offers), the ending and the slideshow back to the title.
+// (its scenes, its stand-in towns and battles and the Korean save offers), the ending and the
+// slideshow back to the title.
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,18 @@ struct ProgramResult {
   fs::path folder;
 };
 
-ProgramResult run_program(const test::TempDir& dir, const std::string& script, bool capture = false) {
+// edata: the folder of the scenes' files (empty: the data set's).
+ProgramResult run_program(const test::TempDir& dir, const std::string& script, bool capture = false,
+                          const fs::path& edata = {}) {
   const fs::path game = dir.path() / "game";
   fs::create_directories(game);
   test::copy_data_set_root(game);
   fs::create_directories(game / "tdata");
   fs::copy_file(fs::path(test::data_set_dir()) / "tdata/saveload.spr", game / "tdata/saveload.spr");
+  // The scenes' files and the maps are only read: the data set's own folders serve.
+  fs::create_directory_symlink(edata.empty() ? fs::path(test::data_set_dir()) / "edata" : edata,
+                               game / "edata");
+  fs::create_directory_symlink(fs::path(test::data_set_dir()) / "map", game / "map");
   std::ofstream(dir.path() / "input.txt") << script;
   std::vector<std::string> env = {"TALV_BACKEND=headless",
                                   "TALV_SCRIPT=" + (dir.path() / "input.txt").string()};
@@ -99,11 +106,13 @@ TEST(ProgramRun, NewGameRunsTheStoryToTheEndingAndTheSlideshowAndBackToTheTitle)
   // Each part of the script waits for the screen it clicks on: New Game once the title menu is
   // up, Exit once it is up again after the ending and the slideshow.
   std::string script = std::string("@title+30 click ") + NEW_GAME + "\n";
-  if constexpr (kKoreanEdition) {
-    // The Korean story offers a save before each of its fourteen flagged steps: Cancel is
-    // clicked now and then until the story is over (nothing else on the way reads a click).
-    for (int frame = 0; frame < 60 * 300; frame += 45) script += std::string("+45 click ") + CANCEL + "\n";
-  }
+  // The prologue lasts 180 seconds (the Korean one 48), the slideshow 100 and more, and the 51
+  // scenes of the story up to 1200 frames each with their dialogue. The scenes' dialogue boxes
+  // and gift messages wait for clicks, and the Korean story offers a save before each of its
+  // fourteen flagged steps: a click on Cancel's place now and then until the story is over moves
+  // them all on (nothing else on the way reads one there).
+  for (int frame = 0; frame < 60 * 360 + 51 * 1200; frame += 45)
+    script += std::string("+45 click ") + CANCEL + "\n";
   script += std::string("@title+30 click ") + EXIT + "\n";
   ProgramResult run = run_program(dir, script);
   EXPECT_EQ(run.result.exit_code, 0) << run.result.output;
@@ -116,6 +125,23 @@ TEST(ProgramRun, NewGameRunsTheStoryToTheEndingAndTheSlideshowAndBackToTheTitle)
                                            std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, (std::vector<unsigned char>{0, 0, 0, 0, 1, 0})) << "New Game writes the options file";
   }
+}
+
+TEST(ProgramRun, AStoryWhoseFirstSceneHasNoTimelineEndsWithCodeOneNamingTheFile) {
+  test::TempDir dir;
+  // The data set's scene files but the first timeline, in a folder of their own.
+  const fs::path edata = dir.path() / "edata";
+  fs::create_directories(edata);
+  for (const auto& e : fs::directory_iterator(fs::path(test::data_set_dir()) / "edata"))
+    if (e.path().filename() != "event00.evt") fs::create_symlink(e.path(), edata / e.path().filename());
+  std::string script = at(TITLE_UP_FRAME, std::string("click ") + NEW_GAME);
+  // The opening movie and the prologue come first (the English prologue lasts 180 seconds).
+  for (int frame = TITLE_UP_FRAME + 120; frame < TITLE_UP_FRAME + 60 * 240; frame += 45)
+    script += at(frame, std::string("click ") + CANCEL);
+  ProgramResult run = run_program(dir, script, false, edata);
+  EXPECT_EQ(run.result.exit_code, 1) << "an exit code 0 would report the fault as a normal end\n"
+                                     << run.result.output;
+  EXPECT_NE(run.result.output.find("edata\\event00.evt"), std::string::npos) << run.result.output;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "databuild/dialogue_format.h"
 #include "edition.h"
 #include "platform/platform.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -213,16 +214,29 @@ TEST(DialogueFiles, OnlyTheKoreanEventLoaderTakesTheLowByteOfTheSpeaker) {
   EXPECT_EQ(dialogue_speakers[1][0], 0x0202u);
 }
 
-TEST(DialogueFiles, AnEventWithoutItsDialogueFilesEndsTheProgramWithCodeZero) {
-  test::TempDir dir;
-  platform::set_exit_throws(true);
-  try {
-    load_event_dialogue(3, 0);
-    ADD_FAILURE() << "the program went on";
-  } catch (const platform::ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
+TEST(DialogueFiles, AnEventWithoutItsDialogueFileEndsTheProgramWithCodeOneNamingTheFile) {
+  struct Case {
+    bool index, text;
+    const char* named;
+  };
+  for (const Case& c : {Case{false, false, "event03.hed"}, Case{true, false, "event03.dat"},
+                        Case{false, true, "event03.hed"}}) {
+    test::TempDir dir;
+    test::LogCapture log;
+    std::filesystem::create_directories(dir.path() / "edata");
+    const databuild::DialogueFiles files = databuild::encode_dialogue_files({{{0, "A", "Hello."}}});
+    if (c.index) dir.write("edata/event03.hed", files.index);
+    if (c.text) dir.write("edata/event03.dat", files.lines);
+    platform::set_exit_throws(true);
+    try {
+      load_event_dialogue(3, 0);
+      ADD_FAILURE() << "the program went on";
+    } catch (const platform::ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 1) << "an exit code 0 would report the fault as a normal end";
+    }
+    platform::set_exit_throws(false);
+    EXPECT_NE(log.text().find(c.named), std::string::npos) << log.text();
   }
-  platform::set_exit_throws(false);
 }
 
 }  // namespace

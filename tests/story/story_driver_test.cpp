@@ -16,6 +16,7 @@
 #include "devices/cd_player.h"
 #include "devices/sound_bank.h"
 #include "edition.h"
+#include "story/event/event_player.h"
 #include "story/party_block.h"
 #include "story/scenario.h"
 #include "story/step_stand_ins.h"
@@ -84,7 +85,7 @@ class StoryDriver : public test::GameDisplayTest {
     pictures_seen.clear();
     on_event = nullptr;
     on_battle = nullptr;
-    stand_in_event_hook = note_event;
+    event_scene_hook = note_event;
     stand_in_town_hook = note_town;
     stand_in_battle_hook = note_battle;
     save_screen_open_hook = note_save_screen;
@@ -100,6 +101,7 @@ class StoryDriver : public test::GameDisplayTest {
   }
   void TearDown() override {
     reset_step_stand_ins_state();
+    reset_event_player_state();
     reset_story_driver_state();
     reset_timed_screens_state();
     save_screen_open_hook = nullptr;

@@ -19,6 +19,7 @@
 #include "edition.h"
 #include "platform/clock.h"
 #include "platform/sound.h"
+#include "story/event/event_player.h"
 #include "story/party_block.h"
 #include "story/save_files.h"
 #include "story/story_driver.h"
@@ -55,8 +56,11 @@ class TitleMenu : public test::GameDisplayTest {
     // The Korean story offers a save before its flagged steps: each is left with Cancel.
     save_screen_open_hook = [](SaveScreen) { test::run_script("+0 lup\n+2 click 430 300\n"); };
     reset_options_state();
+    // The story's scenes are the event player's tests; here they end at once.
+    event_scene_hook = [](int) {};
   }
   void TearDown() override {
+    reset_event_player_state();
     release_title_pictures();
     reset_story_driver_state();
     reset_timed_screens_state();

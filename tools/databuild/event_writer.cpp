@@ -69,15 +69,20 @@ EventTimeline scene_timeline(int event) {
                  databuild::event_figure_frame(0, 3)};
   t.starts[1] = {static_cast<uint16_t>(centre.x + 1), static_cast<uint16_t>(centre.y),
                  databuild::event_figure_frame(1, 3)};
+  // The guest is nobody until it appears.
   t.starts[2] = {static_cast<uint16_t>(centre.x - 4), static_cast<uint16_t>(centre.y),
-                 databuild::event_figure_frame(guest, 7)};
+                 databuild::EVENT_NOBODY_FRAME};
 
   std::vector<std::array<EventCommand, 3>> steps;
   const auto idle = [](int cast, int d) { return command(cast, d, EVENT_MODE_ACTION, EVENT_KIND_NONE); };
+  const auto nobody = [] {
+    EventCommand c = command(0, 7, EVENT_MODE_STAND);
+    c.base_frame = databuild::EVENT_NOBODY_FRAME;
+    return c;
+  };
   // They look about, then walk two cells up the screen's right, the camera with hero 0; the
   // guest fades in meanwhile.
-  steps.push_back({command(0, 3, EVENT_MODE_STAND), command(1, 3, EVENT_MODE_STAND),
-                   command(guest, 7, EVENT_MODE_STAND)});
+  steps.push_back({command(0, 3, EVENT_MODE_STAND), command(1, 3, EVENT_MODE_STAND), nobody()});
   steps.push_back({command(0, 3, EVENT_MODE_WALK_FOLLOWED), command(1, 3, EVENT_MODE_WALK),
                    command(guest, 7, EVENT_MODE_ACTION, EVENT_KIND_APPEAR)});
   steps.push_back({command(0, 3, EVENT_MODE_WALK_FOLLOWED), command(1, 3, EVENT_MODE_WALK), idle(guest, 7)});
@@ -94,16 +99,18 @@ EventTimeline scene_timeline(int event) {
     steps.push_back({idle(0, 3), idle(1, 3), c});
   }
   steps.push_back({idle(0, 3), command(1, 3, EVENT_MODE_STAND, EVENT_KIND_DIALOGUE, 1), idle(guest, 7)});
-  // Every other guest vanishes; the others walk off the way they came.
-  if (event % 2 == 0)
+  // Every other guest vanishes and is nobody afterwards; the others walk off the way they came.
+  const bool vanishes = event % 2 == 0;
+  if (vanishes)
     steps.push_back({idle(0, 3), idle(1, 3), command(guest, 7, EVENT_MODE_ACTION, EVENT_KIND_VANISH)});
   else
     steps.push_back({idle(0, 3), idle(1, 3), command(guest, 3, EVENT_MODE_WALK)});
+  const EventCommand after = vanishes ? nobody() : idle(guest, 3);
   // The heroes walk on up the screen's left; a last still step.
-  steps.push_back({command(0, 1, EVENT_MODE_WALK_FOLLOWED), command(1, 1, EVENT_MODE_WALK), idle(guest, 7)});
-  steps.push_back({command(0, 1, EVENT_MODE_WALK_FOLLOWED), command(1, 1, EVENT_MODE_WALK), idle(guest, 7)});
+  steps.push_back({command(0, 1, EVENT_MODE_WALK_FOLLOWED), command(1, 1, EVENT_MODE_WALK), after});
+  steps.push_back({command(0, 1, EVENT_MODE_WALK_FOLLOWED), command(1, 1, EVENT_MODE_WALK), after});
   steps.push_back({command(0, 1, EVENT_MODE_STAND), command(1, 1, EVENT_MODE_STAND),
-                   command(guest, 7, EVENT_MODE_STAND)});
+                   vanishes ? nobody() : command(guest, 3, EVENT_MODE_STAND)});
 
   t.step_count = static_cast<uint8_t>(steps.size());
   for (size_t s = 0; s < steps.size(); ++s)

@@ -112,6 +112,8 @@ inline constexpr int EVENT_FIGURE_FRAMES = 48;
 inline uint16_t event_figure_frame(int cast, int direction) {
   return static_cast<uint16_t>(EVENT_FIGURE_FRAMES * cast + 6 * (direction - 1));
 }
+// After the cast, six empty pictures: a figure that is not there yet or any more.
+inline constexpr uint16_t EVENT_NOBODY_FRAME = EVENT_FIGURE_FRAMES * CAST_SIZE;
 
 // A portrait of 96 x 96: a framed panel in the speaker's colour with its letter and name.
 inline Picture portrait_picture(int id) {

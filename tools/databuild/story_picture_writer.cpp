@@ -108,6 +108,8 @@ std::vector<Picture> event_figures() {
       for (int phase = 0; phase < 6; ++phase)
         frames.push_back(databuild::figure_picture(ramp, databuild::cast_letter(cast), d, phase));
   }
+  // Nobody: the picture of a figure before it appears and after it vanished.
+  for (int k = 0; k < 6; ++k) frames.emplace_back(1, 1);
   return frames;
 }
 

@@ -15,6 +15,7 @@
 #include "battle/map_view/map_view.h"
 #include "battle/map_view/range_shapes.h"
 #include "battle/map_view/view_state.h"
+#include "battle/move_phase.h"
 #include "battle/sprite_kinds.h"
 #include "data/bags.h"
 #include "data/items.h"
@@ -133,7 +134,7 @@ void decide_ai_action(int reach, uint16_t f) {
   const int32_t mp = current_mp(f);
   const bool caster = weapon_kind_of(f) == 2;
   if (!is_clone_figure(f) && !is_summon_figure(f) && (hp < max_hp(f) / 4 || (mp < max_mp(f) / 4 && caster))) {
-    search_target_rings(f, static_cast<uint16_t>(b), 0, own_reach + 4);
+    find_targets_in_rings(f, static_cast<uint16_t>(b), 0, own_reach + 4);
     if (target_count >= 2) {
       retreat(own_reach, f, b);
       // The party's bag is the party's: only a party-side figure drinks from it on the way.
@@ -162,7 +163,7 @@ void decide_ai_action(int reach, uint16_t f) {
     }
   }
   if (chosen || can_attack_normally(f) == 1) return;
-  search_target_rings(f, static_cast<uint16_t>(b), 0, reach);
+  find_targets_in_rings(f, static_cast<uint16_t>(b), 0, reach);
   if (target_count >= 1)
     retreat(reach, f, b);
   else
@@ -180,7 +181,7 @@ void plan_ai_move(int reach, uint16_t f) {
   if ((ai_action & 0xF000) != 0) return;
   ai_action = static_cast<uint16_t>(ai_action | AI_WALK_FIRST);
   const int b = foe_flag(f, true);
-  search_target_rings(f, static_cast<uint16_t>(b), 0, reach);
+  find_targets_in_rings(f, static_cast<uint16_t>(b), 0, reach);
   // The foe most like itself (an enemy), or the least hurt enemy (a party-side figure), read
   // through the side-aware values so that a confused figure never reads a foreign row.
   const int32_t own = int32_t{attack_stat(f, 0)} + current_hp(f);
@@ -196,7 +197,7 @@ void plan_ai_move(int reach, uint16_t f) {
   ai_target = target;
   // Nobody to go for, or no free cell by it: the figure stays where it is.
   stay_put(f);
-  if (target != 0) find_strike_cell(f, target, &ai_dest_x, &ai_dest_y);
+  if (target != 0) find_attack_position(f, target, &ai_dest_x, &ai_dest_y);
 }
 
 void pick_melee_target(uint16_t f) {
@@ -205,13 +206,13 @@ void pick_melee_target(uint16_t f) {
   switch (weapon_kind_of(f)) {
     case 0:
     case 2:
-      search_target_rings(f, b, 0, 1);
+      find_targets_in_rings(f, b, 0, 1);
       break;
     case 1:
-      search_target_rings(f, b, 3, 5);
+      find_targets_in_rings(f, b, 3, 5);
       break;
     case 3:
-      search_target_rings(f, b, 1, 2);
+      find_targets_in_rings(f, b, 1, 2);
       break;
     default:
       // No reach is known for other weapons: nothing is struck.
@@ -240,7 +241,7 @@ void pick_melee_target(uint16_t f) {
 }
 
 void step_back_and_replan(uint16_t f) {
-  if (f == 0 || f >= ACTOR_COUNT_MAX) return;
+  if (f == 0 || f >= ACTOR_COUNT_MAX || !is_on_grid(actor_table[f].cell_x, actor_table[f].cell_y)) return;
   scroll_step_x = 2;
   scroll_step_y = 1;
   ActorRecord& a = actor_table[f];
@@ -288,8 +289,8 @@ int find_retreat_cell(int ring, uint16_t f, int16_t* x, int16_t* y, int b) {
   walk_ring(cx, cy, ring, [&](int rx, int ry) {
     if (!is_on_grid(rx, ry)) return;
     stand_point(POINT_ACTOR, rx, ry);
-    search_target_rings(POINT_ACTOR, static_cast<uint16_t>(b), 0, 2);
-    if (target_count != 0 || cell_occupant(rx, ry) != 0 || is_shape_blocked(rx, ry)) return;
+    find_targets_in_rings(POINT_ACTOR, static_cast<uint16_t>(b), 0, 2);
+    if (target_count != 0 || cell_occupant(rx, ry) != 0 || is_scan_blocked(rx, ry)) return;
     const int d = std::abs(rx - cx) + std::abs(ry - cy);
     if (d <= best) return;
     best = d;

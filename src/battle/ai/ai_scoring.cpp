@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "battle/ai/action_estimate.h"
 #include "battle/ai/ai_candidates.h"
@@ -10,6 +11,7 @@
 #include "battle/battle_state.h"
 #include "battle/character_rules.h"
 #include "battle/map_view/range_shapes.h"
+#include "battle/move_phase.h"
 #include "battle/sprite_kinds.h"
 #include "engine/camera.h"
 #include "engine/random.h"
@@ -59,8 +61,30 @@ int take_cell(const ScoringContext& c, int x, int y, int flag, unsigned rules) {
 // A basic attack weighs only figures that plain attacks can hurt.
 bool strikable(int a) { return eval_basic_attack == 0 || hit_by_physical(a); }
 
+// The ratios of one evaluation, stamped with it.
+int16_t ratio_memo[ACTOR_COUNT_MAX];
+uint32_t ratio_memo_stamp[ACTOR_COUNT_MAX];
+uint32_t ratio_stamp = 0;
+
+void start_ratio_memo() {
+  if (++ratio_stamp == 0) {
+    std::fill(std::begin(ratio_memo_stamp), std::end(ratio_memo_stamp), 0u);
+    ratio_stamp = 1;
+  }
+}
+
 int16_t ratio(const ScoringContext& c, int a) {
-  return estimate_damage_ratio(c.attack, static_cast<uint16_t>(a), c.figure);
+  const uint16_t t = static_cast<uint16_t>(a);
+  if (!c.reuse_ratios) return estimate_damage_ratio(c.attack, t, c.figure);
+  if (ratio_memo_stamp[a] == ratio_stamp) return ratio_memo[a];
+  const int16_t r = estimate_damage_ratio(c.attack, t, c.figure);
+  // A blow short of the defence draws its worth: it is drawn again at every cell.
+  const int16_t x = static_cast<int16_t>(int32_t{c.attack} + eval_power - defence_stat(t, eval_action_class));
+  if (x >= 0) {
+    ratio_memo[a] = r;
+    ratio_memo_stamp[a] = ratio_stamp;
+  }
+  return r;
 }
 
 int origin_x() { return actor_table[POINT_ACTOR].cell_x; }
@@ -83,7 +107,7 @@ void walk_ray(CellStep step, int last, Visit visit) {
   for (int s = 1; s <= last; ++s) {
     const int x = x0 + step.dx * s;
     const int y = y0 + step.dy * s;
-    if (is_shape_blocked(x, y)) return;
+    if (is_scan_blocked(x, y)) return;
     visit(x, y, s);
   }
 }
@@ -173,7 +197,7 @@ bool score_beam(const ScoringContext& c, int inner, int outer) {
       const int ly[3] = {y, y - step.dx, y + step.dx};
       for (int l = 0; l < 3; ++l) {
         if (!open[l]) continue;
-        if (is_shape_blocked(lx[l], ly[l])) {
+        if (is_scan_blocked(lx[l], ly[l])) {
           open[l] = false;
           continue;
         }
@@ -202,19 +226,46 @@ bool score_eight_rays(const ScoringContext& c, int length) { return score_rays(c
 
 bool score_axis_lines(const ScoringContext& c, int length) { return score_rays(c, axis_steps, 4, length); }
 
+namespace {
+
+// The figures the view's area weighs in one evaluation: those that pass the target test
+// wherever the cell tried is (only the window moves with the camera).
+struct AreaFigure {
+  int16_t x, y;
+  uint16_t figure;
+};
+AreaFigure area_pool[ACTOR_COUNT_MAX];
+int area_pool_count = 0;
+uint32_t area_pool_stamp = 0;
+
+bool area_candidate(const ScoringContext& c, int a) {
+  return actor_table[a].hidden == 0 && side_selected(a, c.b) && !is_confused(a) && a != c.figure;
+}
+
+}  // namespace
+
 bool score_visible_area(const ScoringContext& c) {
-  start_once_only();
+  if (c.reuse_ratios && area_pool_stamp != ratio_stamp) {
+    area_pool_count = 0;
+    for (int a = 1; a < actor_count && a < ACTOR_COUNT_MAX; ++a)
+      if (area_candidate(c, a))
+        area_pool[area_pool_count++] = {actor_table[a].x, actor_table[a].y, static_cast<uint16_t>(a)};
+    area_pool_stamp = ratio_stamp;
+  }
   int32_t sum = 0;
   bool counted = false;
-  for (int a = 1; a < actor_count && a < ACTOR_COUNT_MAX; ++a) {
-    const ActorRecord& r = actor_table[a];
-    if (r.hidden != 0) continue;
-    const int sx = r.x - camera_x;
-    const int sy = r.y - camera_y;
-    if (sx < 100 || sx > 527 || sy < 100 || sy > 373) continue;
-    if (take_target(c, a, c.b, 0) == 0) continue;
+  auto weigh = [&](int a, int px, int py) {
+    const int sx = px - camera_x;
+    const int sy = py - camera_y;
+    if (sx < 100 || sx > 527 || sy < 100 || sy > 373) return;
     sum += ratio(c, a);
     counted = true;
+  };
+  if (c.reuse_ratios) {
+    for (int i = 0; i < area_pool_count; ++i) weigh(area_pool[i].figure, area_pool[i].x, area_pool[i].y);
+  } else {
+    for (int a = 1; a < actor_count && a < ACTOR_COUNT_MAX; ++a)
+      if (area_candidate(c, a)) weigh(a, actor_table[a].x, actor_table[a].y);
   }
   return counted && succeed(sum, 255);
 }
@@ -266,25 +317,28 @@ bool score_heal_visible(const ScoringContext& c) {
 }
 
 bool score_turn_undead(const ScoringContext& c) {
-  search_target_rings(POINT_ACTOR, static_cast<uint16_t>(c.b | 0x8000), 0, 4);
+  find_targets_in_rings(POINT_ACTOR, static_cast<uint16_t>(c.b | 0x8000), 0, 4);
   for (int i = 0; i < target_count; ++i)
     if (!hit_by_physical(target_list[i])) return succeed(32766, target_list[i]);
   return false;
 }
 
+namespace {
+// A figure confusion can take: no clone or summon, not confused already.
+bool confusable(int a) {
+  if (is_confused(a)) return false;
+  const CharacterRecord* row =
+      battle_status_table[a].side == SIDE_COMPUTER ? character_of(static_cast<uint16_t>(a)) : nullptr;
+  return row == nullptr || (row->condition != CONDITION_CLONE && row->condition != CONDITION_SUMMON);
+}
+}  // namespace
+
 bool score_confusion(const ScoringContext& c) {
-  search_target_rings(POINT_ACTOR, static_cast<uint16_t>(c.b | 0x8000), 0, 4);
+  find_targets_in_rings(POINT_ACTOR, static_cast<uint16_t>(c.b | 0x8000), 0, 4);
   if (target_count == 0) return false;
-  scan_visible_cells(origin_x(), origin_y(), c.b, true);
-  for (int i = 0; i < target_count; ++i) {
-    const int a = target_list[i];
-    const CharacterRecord* row =
-        battle_status_table[a].side == SIDE_COMPUTER ? character_of(static_cast<uint16_t>(a)) : nullptr;
-    const bool clone_or_summon =
-        row != nullptr && (row->condition == CONDITION_CLONE || row->condition == CONDITION_SUMMON);
-    if (!clone_or_summon && !is_confused(a)) return succeed(400, a);
-  }
-  return false;
+  // The first of the visible foes that confusion can take; the scan stops there.
+  const int a = first_visible_figure(origin_x(), origin_y(), c.b, confusable);
+  return a != 0 && succeed(400, a);
 }
 
 namespace {
@@ -344,7 +398,8 @@ uint16_t evaluate_action_from_cells(int reach, uint16_t f, int b, int shape, int
   if (f >= ACTOR_COUNT_MAX || k < 0 || k >= AI_CANDIDATE_MAX) return 0;
   const Scorer scorer = scorer_for_shape(shape);
   set_action_power(code);
-  const ScoringContext context{f, b, code, attack_stat(f, eval_action_class)};
+  const ScoringContext context{f, b, code, attack_stat(f, eval_action_class), true};
+  start_ratio_memo();
   const int16_t saved_x = camera_x;
   const int16_t saved_y = camera_y;
   const int cx = actor_table[f].cell_x;
@@ -356,7 +411,7 @@ uint16_t evaluate_action_from_cells(int reach, uint16_t f, int b, int shape, int
   auto try_cell = [&](int x, int y) {
     if (!is_on_grid(x, y)) return;
     const int index = cell_index(x, y);
-    if (is_shape_blocked(x, y) || movable_map[index] != 1) return;
+    if (is_scan_blocked(x, y) || movable_map[index] != 1) return;
     const int standing = cell_occupant(x, y);
     if (standing != 0 && standing != f) return;
     if (follow_view) {

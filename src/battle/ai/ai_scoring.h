@@ -20,6 +20,9 @@ struct ScoringContext {
   int b;     // foe flag
   int code;  // action code
   int16_t attack;
+  // Set by evaluate_action_from_cells, whose cells all weigh the same blows: a figure's ratio is
+  // then worked out once (a drawn one, below the defence, is drawn every time as before).
+  bool reuse_ratios = false;
 };
 
 // A scorer: on success it leaves eval_score, ai_target and (ai_dest_x, ai_dest_y) = the cell of

@@ -6,7 +6,6 @@
 #include "battle/ai/ai_plan.h"
 #include "battle/battle_state.h"
 #include "battle/character_rules.h"
-#include "battle/enemy_stats.h"
 #include "battle/map_view/range_shapes.h"
 #include "battle/map_view/view_state.h"
 #include "battle/sprite_kinds.h"
@@ -26,8 +25,6 @@ int weapon_kind_of(uint16_t figure) {
   return k != nullptr ? k->weapon_kind : 0;
 }
 
-bool is_ray_cell(int dx, int dy) { return dx == 0 || dy == 0 || dx == dy || dx == -dy; }
-
 void take_cell(int x, int y, int flag) {
   const int a = scan_occupant(x, y);
   if (a != 0 && side_selected(a, flag) && take_once(a)) append_target(a);
@@ -40,7 +37,7 @@ void walk_ray(int x0, int y0, CellStep step, int first, int last, Visit visit) {
   for (int s = 1; s <= last; ++s) {
     const int x = x0 + step.dx * s;
     const int y = y0 + step.dy * s;
-    if (is_shape_blocked(x, y)) return;
+    if (is_scan_blocked(x, y)) return;
     if (s >= first) visit(x, y);
   }
 }
@@ -53,17 +50,6 @@ bool cell_in_view(int x, int y) {
 }
 
 }  // namespace
-
-int scan_occupant(int x, int y) {
-  if (is_shape_blocked(x, y)) return 0;
-  return cell_occupant(x, y);
-}
-
-int cell_occupant(int x, int y) {
-  if (!is_on_grid(x, y)) return 0;
-  const int a = occupancy_grid[cell_index(x, y)] & 0x0FFF;
-  return a < ACTOR_COUNT_MAX ? a : 0;
-}
 
 bool side_selected(int figure, int flag) {
   if (figure <= 0 || figure >= ACTOR_COUNT_MAX) return false;
@@ -91,62 +77,6 @@ bool take_once(int figure) {
   return true;
 }
 
-uint16_t search_target_rings(uint16_t actor, uint16_t flag, int min, int max) {
-  target_count = 0;
-  if (actor >= ACTOR_COUNT_MAX) return 0;
-  start_once_only();
-  const int cx = actor_table[actor].cell_x;
-  const int cy = actor_table[actor].cell_y;
-  const bool rays_only = weapon_kind_of(actor) != 0 && (flag & 0x8000) == 0;
-  uint16_t last = 0;
-  for (int r = max; r > min && r >= 1; --r)
-    walk_ring(cx, cy, r, [&](int x, int y) {
-      if (rays_only && !is_ray_cell(x - cx, y - cy)) return;
-      const int a = scan_occupant(x, y);
-      if (a == 0 || !side_selected(a, flag) || !take_once(a)) return;
-      append_target(a);
-      last = static_cast<uint16_t>(a);
-    });
-  return last;
-}
-
-bool find_strike_cell(uint16_t actor, uint16_t target, int16_t* x, int16_t* y) {
-  if (actor >= ACTOR_COUNT_MAX || target >= ACTOR_COUNT_MAX) return false;
-  const int weapon = weapon_kind_of(actor);
-  int first = 1;
-  int last = 1;
-  if (weapon == 1) {
-    const int reach = battle_status_table[actor].side == SIDE_ENEMY
-                          ? enemy_stats_table[actor].move_value / 18 + 4
-                          : (character_of(actor) != nullptr ? character_of(actor)->class_rank : 0) + 4;
-    first = 4;
-    last = std::clamp(reach - 1, 5, 6);
-  } else if (weapon == 3) {
-    first = last = 2;
-  } else if (weapon != 0 && weapon != 2) {
-    return false;
-  }
-  const bool whole_rings = weapon == 0 || weapon == 2;
-  const int tx = actor_table[target].cell_x;
-  const int ty = actor_table[target].cell_y;
-  const int ax = actor_table[actor].cell_x;
-  const int ay = actor_table[actor].cell_y;
-  int64_t best = INT64_MAX;
-  bool found = false;
-  for (int r = first; r <= last; ++r)
-    walk_ring(tx, ty, r, [&](int cx, int cy) {
-      if (!whole_rings && !is_ray_cell(cx - tx, cy - ty)) return;
-      if (is_shape_blocked(cx, cy) || cell_occupant(cx, cy) != 0) return;
-      const int64_t d = int64_t{cx - ax} * (cx - ax) + int64_t{cy - ay} * (cy - ay);
-      if (d >= best) return;
-      best = d;
-      *x = static_cast<int16_t>(cx);
-      *y = static_cast<int16_t>(cy);
-      found = true;
-    });
-  return found;
-}
-
 void stand_point(int slot, int x, int y) {
   actor_table[slot].cell_x = static_cast<int16_t>(x);
   actor_table[slot].cell_y = static_cast<int16_t>(y);
@@ -154,6 +84,7 @@ void stand_point(int slot, int x, int y) {
 
 void collect_ring_targets(uint16_t origin, int flag, int inner, int outer) {
   target_count = 0;
+  if (origin >= ACTOR_COUNT_MAX) return;
   start_once_only();
   const int cx = actor_table[origin].cell_x;
   const int cy = actor_table[origin].cell_y;
@@ -163,6 +94,7 @@ void collect_ring_targets(uint16_t origin, int flag, int inner, int outer) {
 
 void collect_ray_targets(uint16_t origin, int flags, int range) {
   target_count = 0;
+  if (origin >= ACTOR_COUNT_MAX) return;
   start_once_only();
   const int cx = actor_table[origin].cell_x;
   const int cy = actor_table[origin].cell_y;
@@ -172,6 +104,7 @@ void collect_ray_targets(uint16_t origin, int flags, int range) {
 
 void collect_beam_targets(uint16_t origin, int flag, int inner, int outer, int direction) {
   target_count = 0;
+  if (origin >= ACTOR_COUNT_MAX) return;
   if (direction < 0 || direction > 3) return;
   start_once_only();
   const int cx = actor_table[origin].cell_x;
@@ -185,7 +118,7 @@ void collect_beam_targets(uint16_t origin, int flag, int inner, int outer, int d
     const int ly[3] = {y, y - d.dx, y + d.dx};
     for (int l = 0; l < 3; ++l) {
       if (!open[l]) continue;
-      if (is_shape_blocked(lx[l], ly[l])) {
+      if (is_scan_blocked(lx[l], ly[l])) {
         open[l] = false;
         continue;
       }
@@ -196,6 +129,7 @@ void collect_beam_targets(uint16_t origin, int flag, int inner, int outer, int d
 
 void collect_line_targets(uint16_t origin, int flag, int inner, int outer, int direction) {
   target_count = 0;
+  if (origin >= ACTOR_COUNT_MAX) return;
   if (direction < 0 || direction > 7) return;
   start_once_only();
   walk_ray(actor_table[origin].cell_x, actor_table[origin].cell_y, ray_steps[direction], inner + 1, outer,
@@ -217,7 +151,25 @@ int scan_visible_cells(int x, int y, int flag, bool collect) {
   return count;
 }
 
+int first_visible_figure(int x, int y, int flag, bool (*accept)(int figure)) {
+  start_once_only();
+  for (int r = 1; r <= 20; ++r) {
+    int found = 0;
+    walk_ring(x, y, r, [&](int cx, int cy) {
+      if (found != 0 || !is_on_grid(cx, cy) || !cell_in_view(cx, cy)) return;
+      const int a = cell_occupant(cx, cy);
+      if (a != 0 && side_selected(a, flag) && take_once(a) && accept(a)) found = a;
+    });
+    if (found != 0) return found;
+  }
+  return 0;
+}
+
 void collect_visible_friends(uint16_t origin, int flag) {
+  if (origin >= ACTOR_COUNT_MAX) {
+    target_count = 0;
+    return;
+  }
   scan_visible_cells(actor_table[origin].cell_x, actor_table[origin].cell_y, flag, true);
 }
 
@@ -233,6 +185,7 @@ void collect_visible_units_of_side(uint16_t excluded, int flag) {
 }
 
 void build_ai_target_list(uint16_t f, int b, int shape) {
+  if (f >= ACTOR_COUNT_MAX) return;
   stand_point(PROBE_ACTOR, ai_dest_x, ai_dest_y);
   target_count = 0;
   const int own = 1 - b;

@@ -1,6 +1,6 @@
 #pragma once
-// Who stands where for the AI: the target test every scorer and collector shares, the ring
-// search, the cell to strike from, and the collectors that fill target_list for the AI, the
+// Who stands where for the AI: the target test every scorer and collector shares and the
+// collectors that fill target_list for the AI, the
 // effects and the player's area actions.
 //
 // A side flag selects figures: 0 those of side 1 (the enemies), 1 those of sides 0 and 2 (the
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/actor.h"
+#include "engine/map_files.h"
 #include "engine/map_geometry.h"
 
 // The eight directions of the scorers and collectors, indexed 0..7 (map direction - 1).
@@ -19,11 +20,20 @@ inline constexpr CellStep ray_steps[8] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1},
 // The four axis directions, indexed 0..3.
 inline constexpr CellStep axis_steps[4] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
 
+// A cell off the grid or blocked by the map: it ends rays and holds nobody for the scans.
+inline bool is_scan_blocked(int x, int y) {
+  return !is_on_grid(x, y) || cell_attributes[cell_index(x, y)].blocked != 0;
+}
+// The figure on a cell on the grid whatever the cell (0 none or off the grid, or a word naming
+// no figure slot).
+inline int cell_occupant(int x, int y) {
+  if (!is_on_grid(x, y)) return 0;
+  const int a = occupancy_grid[cell_index(x, y)] & 0x0FFF;
+  return a < ACTOR_COUNT_MAX ? a : 0;
+}
 // The figure standing on a cell for the ring and ray scans: 0 for none, for a cell off the grid
 // or blocked, and for a word naming no figure slot.
-int scan_occupant(int x, int y);
-// The figure on a cell on the grid whatever the cell (0 none or off the grid).
-int cell_occupant(int x, int y);
+inline int scan_occupant(int x, int y) { return is_scan_blocked(x, y) ? 0 : cell_occupant(x, y); }
 // The figure's side is one of those the flag (its low 12 bits) selects.
 bool side_selected(int figure, int flag);
 
@@ -33,19 +43,12 @@ void start_once_only();
 // True the first time the figure is offered since start_once_only.
 bool take_once(int figure);
 
-// The foes (flag & 0xFFF = 0: side 1) or friends (1: sides 0 and 2) on the rings max down to
-// min + 1 around the actor into target_list, each once; the last one found, 0 when none. A
-// figure whose kind's weapon_kind is not 0 looks only at the eight ray cells of each ring,
-// unless the flag has bit 0x8000.
-uint16_t search_target_rings(uint16_t actor, uint16_t flag, int min, int max);
-// The free cell nearest the actor (by squared distance) from which it can hit the target, by
-// its weapon kind; false, the outputs unchanged, when none qualifies.
-bool find_strike_cell(uint16_t actor, uint16_t target, int16_t* x, int16_t* y);
-
 // The figures of the flagged sides on rings 1..20 around (x, y) whose cells lie in the view
 // (anchor minus the camera within 0 .. view_width - 49, 0 .. view_height - 25), each once: how
 // many, and with `collect` also into target_list (emptied first).
 int scan_visible_cells(int x, int y, int flag, bool collect);
+// The first figure of that scan for which accept(figure) holds, without listing them; 0 when none.
+int first_visible_figure(int x, int y, int flag, bool (*accept)(int figure));
 
 // Stands an actor slot (POINT_ACTOR, PROBE_ACTOR) on a cell: only its cell fields change.
 void stand_point(int slot, int x, int y);

@@ -5,9 +5,8 @@
 
 #include "battle/ai/ai_targets.h"
 #include "battle/battle_state.h"
-#include "battle/character_rules.h"
 #include "battle/choreographies/figure_steps.h"
-#include "battle/commands/command_rules.h"
+#include "battle/effects/effect_steps.h"
 #include "battle/map_view/actor_motion.h"
 #include "battle/map_view/draw_list.h"
 #include "battle/map_view/map_view.h"
@@ -30,14 +29,10 @@ using namespace choreo;
 namespace {
 
 constexpr uint16_t RING_SEARCH_WHOLE = 0x8000;
-constexpr int MAGIC_COMMAND = 2;
-constexpr uint16_t NO_REACTION_EFFECT = 6;
 
 int choreography_of(const EffectCall& call) { return call.effect_code & EFFECT_KIND_MASK; }
 
 int sign_of(int v) { return (v > 0) - (v < 0); }
-
-uint16_t kind_sound(const SpriteKindRecord& record) { return record.animation[ANIMATION_WORDS - 1]; }
 
 void play_once(int slot) { play_sound_effect(slot, 0); }
 
@@ -75,7 +70,7 @@ void play_facing_figures(const int* figures, int count, bool release_all) {
     for (int i = 0; i < count; ++i) {
       const int f = figures[i];
       const int image = advance_actor_animation(f, actor_table[f].facing);
-      if (i == 0 && animation_ended(f)) {
+      if (i == 0 && figure_ended(f)) {
         first_ended = true;
         break;
       }
@@ -84,7 +79,7 @@ void play_facing_figures(const int* figures, int count, bool release_all) {
       count_playing(f);
     }
     if (first_ended) break;
-    end_frame();
+    end_backdrop_frame();
   }
 }
 
@@ -112,32 +107,15 @@ void play_released_groups(const int* figures, int count, int per_group) {
     for (int i = 0; i < count; ++i) {
       const int f = figures[i];
       const int image = advance_held_figure(f, 1);
-      if (actor_table[f].hidden == 0 && !animation_ended(f)) draw_figure(f, image);
+      if (actor_table[f].hidden == 0 && !figure_ended(f)) draw_figure(f, image);
       count_playing(f);
     }
-    if (animation_ended(figures[count - 1])) break;
-    end_frame();
+    if (figure_ended(figures[count - 1])) break;
+    end_backdrop_frame();
   }
 }
 
 }  // namespace
-
-void play_default_kind(const EffectCall& call) {
-  if (call.command == MAGIC_COMMAND || action_effect_kind == NO_REACTION_EFFECT || last_damage <= 0) return;
-  if (call.target >= ACTOR_COUNT_MAX || call.caster >= ACTOR_COUNT_MAX) return;
-  const int e = call.effect_kind();
-  if (e < SPRITE_KIND_MAX) start_actor_animation(call.target, e);
-  const uint16_t caster_sound = kind_sound(actor_sprite_table[call.caster]);
-  if (caster_sound != NO_SOUND) {
-    load_effect_sound(3, caster_sound);
-    play_once(3);
-  }
-  const uint16_t target_sound = kind_sound(actor_sprite_table[call.target]);
-  if (battle_status_table[call.target].side != SIDE_ENEMY && target_sound != NO_SOUND) {
-    load_effect_sound(4, target_sound);
-    play_once(4);
-  }
-}
 
 void play_view_picture(const EffectCall& call) {
   const uint16_t first = actor_count;
@@ -145,10 +123,10 @@ void play_view_picture(const EffectCall& call) {
   const bool translucent = choreography_of(call) == 10;
   hold_caster(call);
   list_visible_foes(call);
-  const int figure = create_pixel_figure(call.caster, e, camera_x, camera_y, 3);
+  const int figure = create_pixel_figure(call, e, camera_x, camera_y, 3);
   snapshot_screen();
   restore_backdrop();
-  load_kind_sound(3, e);
+  load_set_sound(e, 1);
   play_once(3);
   if (figure >= 0) {
     reveal_figure(figure);
@@ -156,7 +134,7 @@ void play_view_picture(const EffectCall& call) {
       restore_backdrop();
       pump_messages();
       const int image = advance_held_figure(figure, 1);
-      if (animation_ended(figure)) break;
+      if (figure_ended(figure)) break;
       if (actor_table[figure].hidden == 0) {
         if (translucent) {
           const ActorRecord& a = actor_table[figure];
@@ -168,7 +146,7 @@ void play_view_picture(const EffectCall& call) {
         }
       }
       count_playing(figure);
-      end_frame();
+      end_backdrop_frame();
     }
   }
   finish_kind(call, first);
@@ -179,8 +157,8 @@ void play_caster_underlay(const EffectCall& call) {
   const int e = call.effect_kind();
   hold_caster(call);
   list_ring_foes(call);
-  const int figure = create_pixel_figure(call.caster, e, actor_x(call.caster), actor_y(call.caster), 3);
-  load_kind_sound(3, e);
+  const int figure = create_pixel_figure(call, e, actor_x(call.caster), actor_y(call.caster), 3);
+  load_set_sound(e, 1);
   play_once(3);
   if (figure >= 0) {
     reveal_figure(figure);
@@ -188,7 +166,7 @@ void play_caster_underlay(const EffectCall& call) {
       copy_map_window();
       pump_messages();
       const int image = advance_held_figure(figure, 1);
-      if (animation_ended(figure)) break;
+      if (figure_ended(figure)) break;
       if (actor_table[figure].hidden == 0) draw_figure(figure, image);
       count_playing(figure);
       // The units stand over the effect: every actor but the figure, drawn after it.
@@ -196,7 +174,7 @@ void play_caster_underlay(const EffectCall& call) {
       queue_actors();
       actor_count = static_cast<uint16_t>(actor_count + 1);
       draw_sprite_list();
-      end_frame();
+      end_backdrop_frame();
     }
   }
   finish_kind(call, first);
@@ -210,13 +188,13 @@ void play_five_pictures(const EffectCall& call) {
   std::array<int, 5> figures{};
   int count = 0;
   for (const auto& point : five_points) {
-    const int f = create_pixel_figure(call.caster, e, camera_x + point[0], camera_y + point[1], 3);
+    const int f = create_pixel_figure(call, e, camera_x + point[0], camera_y + point[1], 3);
     if (f < 0) break;
     actor_table[f].cell_x = actor_table[f].cell_y = 0;
     reveal_figure(f);
     figures[static_cast<size_t>(count++)] = f;
   }
-  load_kind_sound(3, e);
+  load_set_sound(e, 1);
   snapshot_screen();
   restore_backdrop();
   play_sound_effect(3, PLAY_LOOPING);
@@ -239,7 +217,7 @@ void play_five_pictures(const EffectCall& call) {
       if (restarted && ++loops[static_cast<size_t>(i)] >= 4) a.state = 255;
       count_playing(f);
     }
-    end_frame();
+    end_backdrop_frame();
   }
   play_once(3);
   finish_kind(call, first);
@@ -257,8 +235,8 @@ void play_single_figure(const EffectCall& call) {
     x = actor_x(call.caster) + step_offset_x[facing];
     y = actor_y(call.caster) + step_offset_y[facing];
   }
-  const int figure = create_pixel_figure(call.caster, e, x, y, 3);
-  load_kind_sound(3, e);
+  const int figure = create_pixel_figure(call, e, x, y, 3);
+  load_set_sound(e, 1);
   play_once(3);
   if (figure >= 0) reveal_figure(figure);
   snapshot_screen();
@@ -277,11 +255,11 @@ void play_flying_picture(const EffectCall& call) {
   const int phase2 = kind.animation[60];
   const int w = image_slot(base).width;
   snapshot_screen();
-  for (int slot = 3; slot <= 5; ++slot) load_kind_sound(slot, e);
+  load_set_sound(e, 3);
   restore_backdrop();
   int flash_slot = 0;
   const auto flash_and_fade = [&] {
-    if (game_rand() % 30 == 5) {
+    if (effect_random(30) == 5) {
       flash_palette(36, 12, 12);
       play_once(3 + flash_slot);
       flash_slot = (flash_slot + 1) % 3;
@@ -298,7 +276,7 @@ void play_flying_picture(const EffectCall& call) {
     x -= 5;
     if (frame % 3 == 0 && ++f >= phase0) f = 0;
     pump_messages();
-    end_frame();
+    end_backdrop_frame();
   }
   y = kind.draw_offset_y + 300;
   f = 0;
@@ -309,7 +287,7 @@ void play_flying_picture(const EffectCall& call) {
     x += 5;
     if (frame % 3 == 0 && ++f >= phase2) f = 0;
     pump_messages();
-    end_frame();
+    end_backdrop_frame();
   }
   apply_brightness();
 }
@@ -322,11 +300,11 @@ void play_ten_on_target(const EffectCall& call) {
   std::array<int, 10> figures{};
   int count = 0;
   for (int i = 0; i < 10; ++i) {
-    const int f = create_pixel_figure(call.caster, e, actor_x(call.target), actor_y(call.target), 2);
+    const int f = create_pixel_figure(call, e, actor_x(call.target), actor_y(call.target), 2);
     if (f < 0) break;
     figures[static_cast<size_t>(count++)] = f;
   }
-  load_kind_sound(3, e);
+  load_set_sound(e, 1);
   play_once(3);
   snapshot_screen();
   restore_backdrop();
@@ -346,14 +324,14 @@ void play_ten_waves(const EffectCall& call) {
   for (int wave = 0; wave < 10 && !full; ++wave)
     for (int t = 0; t < listed; ++t) {
       const uint16_t target = target_list[t];
-      const int f = create_pixel_figure(call.caster, e, actor_x(target), actor_y(target), 2);
+      const int f = create_pixel_figure(call, e, actor_x(target), actor_y(target), 2);
       if (f < 0) {
         full = true;
         break;
       }
       figures[static_cast<size_t>(count++)] = f;
     }
-  load_kind_sound(3, e);
+  load_set_sound(e, 1);
   play_once(3);
   snapshot_screen();
   restore_backdrop();
@@ -381,13 +359,12 @@ void play_fanned_figures(const EffectCall& call) {
       // A cell off the grid has no anchor: no figure there.
       if (!is_on_grid(cell[0], cell[1])) continue;
       const CellPosition& p = cell_positions[cell_index(cell[0], cell[1])];
-      const int f =
-          create_pixel_figure(call.caster, e, p.x + step_offset_x[facing], p.y + step_offset_y[facing], 3);
+      const int f = create_pixel_figure(call, e, p.x + step_offset_x[facing], p.y + step_offset_y[facing], 3);
       if (f < 0) break;
       figures[static_cast<size_t>(count++)] = f;
     }
   }
-  load_kind_sound(3, e);
+  load_set_sound(e, 1);
   play_once(3);
   for (int i = 0; i < count; ++i) reveal_figure(figures[static_cast<size_t>(i)]);
   snapshot_screen();
@@ -405,13 +382,13 @@ void play_eight_around(const EffectCall& call) {
   std::array<int, 8> figures{};
   int count = 0;
   for (int d = 1; d <= 8; ++d) {
-    const int f = create_pixel_figure(call.caster, e, actor_x(call.caster) + step_offset_x[d],
+    const int f = create_pixel_figure(call, e, actor_x(call.caster) + step_offset_x[d],
                                       actor_y(call.caster) + step_offset_y[d], 3);
     if (f < 0) break;
     actor_table[f].facing = static_cast<int16_t>(d);
     figures[static_cast<size_t>(count++)] = f;
   }
-  load_kind_sound(3, e);
+  load_set_sound(e, 1);
   play_once(3);
   for (int i = 0; i < count; ++i) reveal_figure(figures[static_cast<size_t>(i)]);
   snapshot_screen();
@@ -425,10 +402,10 @@ void play_screen_picture_twice(const EffectCall& call) {
   const int e = call.effect_kind();
   hold_caster(call);
   list_visible_foes(call);
-  const int figure = create_pixel_figure(call.caster, e, 0, 0, 3);
+  const int figure = create_pixel_figure(call, e, 0, 0, 3);
   snapshot_screen();
   restore_backdrop();
-  load_kind_sound(3, e);
+  load_set_sound(e, 1);
   play_sound_effect(3, PLAY_LOOPING);
   for (int pass = 0; pass < 2 && figure >= 0; ++pass) {
     ActorRecord& a = actor_table[figure];
@@ -442,10 +419,10 @@ void play_screen_picture_twice(const EffectCall& call) {
       restore_backdrop();
       pump_messages();
       const int image = advance_held_figure(figure, 1);
-      if (animation_ended(figure)) break;
+      if (figure_ended(figure)) break;
       if (a.hidden == 0) blit_image_clipped(a.x, a.y, image);
       count_playing(figure);
-      end_frame();
+      end_backdrop_frame();
     }
   }
   release_sounds_from(3);
@@ -474,7 +451,7 @@ void play_four_pounders(const EffectCall& call) {
     corners[i][1] = actor_y(call.caster) - camera_y + pounder_corners[i][1];
   }
   restore_backdrop();
-  load_kind_sound(3, e);
+  load_set_sound(e, 1);
   const auto draw_four = [&](int lift) {
     for (const auto& c : corners) blit_image_clipped(c[0], c[1] - lift, image());
   };
@@ -486,7 +463,7 @@ void play_four_pounders(const EffectCall& call) {
     d -= 15;
     advance();
     pump_messages();
-    end_frame();
+    end_backdrop_frame();
   }
   for (auto& c : corners) c[1] -= d;
 
@@ -501,7 +478,7 @@ void play_four_pounders(const EffectCall& call) {
       jolt = 10;
     }
     pump_messages();
-    end_frame();
+    end_backdrop_frame();
   }
 
   flash_palette(36, 36, 36);
@@ -518,7 +495,7 @@ void play_four_pounders(const EffectCall& call) {
     fade_palette_flash();
     if (frame % 4 == 0) advance();
     pump_messages();
-    end_frame();
+    end_backdrop_frame();
   }
   apply_brightness();
 }
@@ -529,7 +506,7 @@ void play_screen_shake(const EffectCall&) {
   const auto move = [](int steps, int by, auto allowed) {
     for (int i = 0; i < steps && allowed(); ++i) {
       camera_x = static_cast<int16_t>(camera_x + by);
-      run_map_view_frame();
+      run_map_frames(1);
     }
   };
   for (int shake = 0; shake < 5; ++shake) {

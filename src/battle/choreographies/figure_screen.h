@@ -1,9 +1,8 @@
 #pragma once
 // The choreographies that show one or a few effect figures at fixed places (a picture over the
 // view, a figure on the caster or the target, pictures at fixed screen points, repeated figures
-// on the targets), that move pictures across the screen, or that shake the view; and the default
-// kind of the effect codes without a choreography of their own. Each takes the arguments of
-// play_action_effect and returns with its figures gone (actor_count as on entry).
+// on the targets), that move pictures across the screen, or that shake the view. Each takes the
+// arguments of play_action_effect and returns with its figures gone (actor_count as on entry).
 
 #include <cstdint>
 
@@ -23,9 +22,6 @@ inline constexpr int WAVE_FRAMES = 13;
 // The sound of the screen shake.
 inline constexpr int SHAKE_SOUND = 77;
 
-// Codes without a choreography of their own: the target plays its hit reaction when hurt, with
-// the caster's and the target's sounds; command 2 (magic) plays neither.
-void play_default_kind(const EffectCall& call);
 // 8 and 10: a picture over the view from its top-left corner, 10 drawn half-way translucent.
 void play_view_picture(const EffectCall& call);
 // 11: a figure on the caster drawn under the units.
@@ -50,17 +46,3 @@ void play_screen_picture_twice(const EffectCall& call);
 void play_four_pounders(const EffectCall& call);
 // 37: the view shakes left and right five times.
 void play_screen_shake(const EffectCall& call);
-
-struct ChoreographyEntry {
-  uint16_t kind;
-  KindProcedure play;
-};
-// The kinds of this module, for the effect frame's kind table.
-inline constexpr ChoreographyEntry figure_screen_kinds[] = {
-    {0, &play_default_kind},     {8, &play_view_picture},          {10, &play_view_picture},
-    {11, &play_caster_underlay}, {13, &play_five_pictures},        {14, &play_single_figure},
-    {15, &play_flying_picture},  {18, &play_ten_on_target},        {19, &play_ten_waves},
-    {20, &play_ten_waves},       {25, &play_single_figure},        {26, &play_fanned_figures},
-    {27, &play_eight_around},    {32, &play_screen_picture_twice}, {35, &play_four_pounders},
-    {37, &play_screen_shake},
-};

@@ -9,8 +9,8 @@
 #include "battle/ai/ai_targets.h"
 #include "battle/battle_state.h"
 #include "battle/choreographies/figure_steps.h"
-#include "battle/commands/command_menu.h"
 #include "battle/effect_library.h"
+#include "battle/effects/effect_steps.h"
 #include "battle/map_view/actor_motion.h"
 #include "battle/map_view/draw_list.h"
 #include "battle/sprite_kinds.h"
@@ -55,7 +55,7 @@ void freeze_and_list_foes(const EffectCall& call) {
 
 // A figure drawn straight onto the screen at (0, 0), playing, held in its loop until released.
 int create_screen_figure(const EffectCall& call, int speed, bool shown) {
-  const int f = create_pixel_figure(call.caster, call.effect_kind(), 0, 0, speed);
+  const int f = create_pixel_figure(call, call.effect_kind(), 0, 0, speed);
   if (f < 0) return f;
   actor_table[f].cell_x = actor_table[f].cell_y = 0;
   actor_table[f].hidden = shown ? 0 : 1;
@@ -63,44 +63,9 @@ int create_screen_figure(const EffectCall& call, int speed, bool shown) {
   return f;
 }
 
-// The cells whose anchors lie strictly inside the view: mode 0 the free ones, 1 every one.
-struct ViewCell {
-  int16_t x, y;
-  uint8_t taken;
-};
-std::array<ViewCell, 800> view_cells;
-int view_cell_count = 0;
-
-void list_view_cells(int mode) {
-  view_cell_count = 0;
-  for (int x = 0; x < MAP_CELLS; ++x)
-    for (int y = 0; y < MAP_CELLS; ++y) {
-      const CellPosition& p = cell_positions[cell_index(x, y)];
-      if (!point_in_rect(p.x, p.y, camera_x, camera_y, camera_x + 640, camera_y + 480)) continue;
-      if (mode == 0 && cell_attributes[cell_index(x, y)].blocked != 0) continue;
-      if (view_cell_count >= static_cast<int>(view_cells.size())) return;
-      view_cells[static_cast<size_t>(view_cell_count++)] = {static_cast<int16_t>(x), static_cast<int16_t>(y),
-                                                            0};
-    }
-}
-
-// A random untaken listed cell, now taken; -1 when every one is taken or none is listed.
-int take_random_view_cell() {
-  bool any = false;
-  for (int i = 0; i < view_cell_count && !any; ++i) any = view_cells[static_cast<size_t>(i)].taken == 0;
-  if (!any) return -1;
-  for (;;) {
-    const int i = game_rand() % view_cell_count;
-    if (view_cells[static_cast<size_t>(i)].taken == 0) {
-      view_cells[static_cast<size_t>(i)].taken = 1;
-      return i;
-    }
-  }
-}
-
 // A burst starts again on listed cell `index`: its place, its animation from the start.
 void put_burst_on(int burst, int index, uint16_t caster, int kind) {
-  const ViewCell& c = view_cells[static_cast<size_t>(index)];
+  const VisibleCell& c = visible_cells[index];
   ActorRecord& a = actor_table[burst];
   SpriteKindRecord& live = actor_sprite_table[burst];
   a.cell_x = c.x;
@@ -155,7 +120,7 @@ void grey_out_view() {
   for (int step = 0; step < GREY_OUT_STEPS; ++step) {
     show_grey_view();
     if (fade_to_grey_step(grey_out_surface, GREY_OUT_PIXELS) != 0) break;
-    end_frame();
+    end_backdrop_frame();
   }
 }
 
@@ -176,11 +141,11 @@ void bring_colours_back(const EffectCall* call, uint16_t first) {
     for (int step = 0; step < GREY_OUT_STEPS; ++step) {
       show_grey_view();
       if (fade_from_grey_step(grey_out_surface, GREY_OUT_PIXELS) != 0) break;
-      end_frame();
+      end_backdrop_frame();
     }
   }
   if (call != nullptr && call->caster < ACTOR_COUNT_MAX) actor_sprite_table[call->caster].anim_state = 1;
-  run_map_view_frame();
+  run_map_frames(1);
   release_offscreen_surface(grey_out_surface);
   grey_out_surface = nullptr;
 }
@@ -191,7 +156,7 @@ void play_grey_picture(const EffectCall& call) {
   freeze_and_list_foes(call);
   grey_out_view();
   const int figure = create_screen_figure(call, 3, false);
-  load_kind_sound(3, e);
+  load_set_sound(e, 1);
   snapshot_screen();
   show_effect_palette();
   restore_backdrop();
@@ -202,8 +167,8 @@ void play_grey_picture(const EffectCall& call) {
     const int image = advance_held_figure(figure, 1);
     blit_image_clipped(0, 0, image);
     count_playing(figure);
-    if (animation_ended(figure)) break;
-    end_frame();
+    if (figure_ended(figure)) break;
+    end_backdrop_frame();
   }
   bring_colours_back(&call, first);
 }
@@ -215,18 +180,18 @@ void play_grey_bursts(const EffectCall& call) {
   freeze_and_list_foes(call);
   grey_out_view();
   effect_drop_count = GREY_BURSTS;
-  list_view_cells(every_cell ? 1 : 0);
+  build_visible_cell_list(every_cell ? 1 : 0);
   std::array<int, GREY_BURSTS> bursts{};
   int count = 0;
   for (int i = 0; i < GREY_BURSTS; ++i) {
-    const int index = take_random_view_cell();
+    const int index = take_random_visible_cell();
     if (index < 0) break;
-    const int b = create_pixel_figure(call.caster, e, 0, 0, every_cell ? 13 : 3);
+    const int b = create_pixel_figure(call, e, 0, 0, every_cell ? 13 : 3);
     if (b < 0) break;
     put_burst_on(b, index, call.caster, e);
     bursts[static_cast<size_t>(count++)] = b;
   }
-  for (int slot = 3; slot <= 7; ++slot) load_kind_sound(slot, e);
+  load_set_sound(e, EFFECT_SOUND_SLOTS);
   snapshot_screen();
   show_effect_palette();
   restore_backdrop();
@@ -265,25 +230,25 @@ void play_grey_bursts(const EffectCall& call) {
         if (first_hit_of_frame) {
           first_hit_of_frame = false;
           if (hits_heard++ % 4 == 0) {
-            play_sound_effect(FIRST_EFFECT_SOUND_SLOT + sound_slot, 0);
+            play_sound_effect(EFFECT_SOUND_SLOT + sound_slot, 0);
             sound_slot = (sound_slot + 1) % 5;
           }
         }
       }
       count_playing(b, 3);
-      if (animation_ended(b) && frame < BURST_RESTART_FRAMES) {
-        view_cells[static_cast<size_t>(a.param) % view_cells.size()].taken = 0;
-        const int index = take_random_view_cell();
+      if (figure_ended(b) && frame < BURST_RESTART_FRAMES) {
+        free_visible_cell(a.param);
+        const int index = take_random_visible_cell();
         if (index >= 0) {
           put_burst_on(b, index, call.caster, e);
           reveal_figure(b);
           hit[static_cast<size_t>(i)] = false;
         }
       }
-      if (animation_ended(b)) ++ended;
+      if (figure_ended(b)) ++ended;
     }
     draw_sprite_list();
-    end_frame();
+    end_backdrop_frame();
     if (ended == count) break;
   }
   bring_colours_back(&call, first);
@@ -295,7 +260,7 @@ void play_grey_quake(const EffectCall& call) {
   freeze_and_list_foes(call);
   grey_out_view();
   const int figure = create_screen_figure(call, 10, true);
-  load_kind_sound(3, e);
+  load_set_sound(e, 1);
   snapshot_screen();
   show_effect_palette();
   restore_backdrop();
@@ -315,17 +280,17 @@ void play_grey_quake(const EffectCall& call) {
       for (int jolt = 0; jolt < 10; ++jolt) {
         for (int i = 0; i < 2; ++i) {
           restore_backdrop();
-          end_frame();
+          end_backdrop_frame();
         }
         for (int i = 0; i < 2; ++i) {
           restore_backdrop_lowered(QUAKE_ROWS);
-          end_frame();
+          end_backdrop_frame();
         }
       }
       if (!buffer.empty()) std::copy(saved.begin(), saved.end(), buffer.begin());
     }
     count_playing(figure, 3);
-    end_frame();
+    end_backdrop_frame();
   }
   bring_colours_back(&call, first);
 }

@@ -6,6 +6,7 @@
 #include "battle/choreographies/figure_steps.h"
 #include "battle/choreographies/grey_outs.h"
 #include "battle/commands/player_commands.h"
+#include "battle/effects/effect_steps.h"
 #include "battle/map_view/actor_motion.h"
 #include "battle/map_view/range_shapes.h"
 #include "battle/sprite_kinds.h"
@@ -24,13 +25,14 @@ void play_summon_sequence(uint16_t caster, uint16_t kind) {
   turn_caster_to_targets(caster);
   grey_out_view();
 
-  const int figure = kind < SPRITE_KIND_MAX ? create_pixel_figure(caster, kind, 0, 0, 5) : -1;
+  const EffectCall call{0, EFFECT_CODE_SUMMON, 0, kind, caster, caster};
+  const int figure = create_pixel_figure(call, kind, 0, 0, 5);
   if (figure >= 0) {
     actor_table[figure].cell_x = actor_table[figure].cell_y = 0;
     actor_table[figure].facing = 1;
     actor_sprite_table[figure].anim_state = 1;
   }
-  load_kind_sound(3, kind);
+  load_set_sound(kind, 1);
   if (caster < ACTOR_COUNT_MAX) {
     actor_table[caster].hidden = 1;
     actor_sprite_table[caster].anim_state = 0;
@@ -48,9 +50,9 @@ void play_summon_sequence(uint16_t caster, uint16_t kind) {
     const int image = advance_actor_animation(figure, 1);
     blit_image_clipped(0, 0, image);
     count_playing(figure);
-    if (animation_ended(figure)) break;
+    if (figure_ended(figure)) break;
     if (frames > SUMMON_LOOP_FRAMES) actor_table[figure].state = 255;
-    end_frame();
+    end_backdrop_frame();
   }
 
   if (caster < ACTOR_COUNT_MAX) {

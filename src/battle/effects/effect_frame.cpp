@@ -57,7 +57,7 @@ void play_action_effect(uint16_t set_count, uint16_t effect_code, uint16_t comma
   }
 }
 
-void draw_effect_frame() {
+void queue_effect_frame() {
   copy_map_window();
   const int count = std::min<int>(actor_count, ACTOR_COUNT_MAX);
   for (int i = 1; i < count; ++i) {
@@ -79,9 +79,17 @@ void draw_effect_frame() {
     queue_sprite(a.x + live.draw_offset_x, a.y + live.draw_offset_y, image, i, 0, DRAW_MASKED, layer,
                  live.draw_offset_y);
   }
-  pump_messages();
+}
+
+void draw_queued_effect_frame() {
   draw_sprite_list();
   blit_image_clipped(mouse_x, mouse_y, 0);
+}
+
+void draw_effect_frame() {
+  queue_effect_frame();
+  pump_messages();
+  draw_queued_effect_frame();
   handle_function_keys();
   present_frame();
 }

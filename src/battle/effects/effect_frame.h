@@ -44,6 +44,10 @@ void play_action_effect(uint16_t set_count, uint16_t effect_code, uint16_t comma
 // actor_count - 1 that are not out of action (playing ones counted on one frame), the cursor,
 // the function keys and the present.
 void draw_effect_frame();
+// Its two halves around the message pump: the map window with the figures queued, then the
+// sorted figures and the cursor drawn.
+void queue_effect_frame();
+void draw_queued_effect_frame();
 // Mode 0 lists every visible cell that is not blocked, mode 1 every visible cell: the cells
 // whose anchor lies strictly inside the view, columns then rows.
 void build_visible_cell_list(int mode);

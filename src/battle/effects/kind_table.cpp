@@ -9,8 +9,8 @@
 
 namespace {
 
-// Codes 17 and 30 have no choreography of their own (30 is the summon sequence, which the
-// callers play instead of an effect).
+// Kind 30, the summon, is played by play_summon_sequence and never reaches the table; 17 has
+// no choreography of its own.
 constexpr std::array<KindProcedure, EFFECT_KIND_COUNT> kind_procedures = {
     play_default_kind,          // 0
     play_projectile,            // 1

@@ -19,6 +19,7 @@
 #include "battle/enemy_stats.h"
 #include "battle/map_view/map_view_fixture.h"
 #include "battle/map_view/range_shapes.h"
+#include "battle/move_phase.h"
 #include "battle/sprite_kinds.h"
 #include "battle/stage_files.h"
 #include "data/character_table.h"
@@ -27,6 +28,13 @@
 #include "engine/map_files.h"
 #include "engine/random.h"
 #include "support/battle_files.h"
+
+// The command rules' values the AI sets (their header and the map view's floating numbers both
+// name the number's frames, so they are declared here).
+extern uint16_t action_effect_kind;
+extern int16_t action_power;
+extern int16_t action_cost;
+extern uint16_t selected_list_index;
 
 namespace ai_test {
 

@@ -9,10 +9,6 @@
 #include "data/items.h"
 #include "engine/path_search.h"
 
-// The list row the item command uses (the command rules' header clashes with the map view's
-// floating numbers in one unit).
-extern uint16_t selected_list_index;
-
 namespace {
 
 using ai_test::AiBattleTest;
@@ -79,19 +75,19 @@ TEST_F(AiBattleTest, TheRingSearchTakesRingsFromTheOutsideInWalkOrderOnce) {
   const uint16_t big = hero(59, 61, 4);
   occupancy_grid[cell_index(58, 61)] = big;
   occupancy_grid[cell_index(58, 62)] = big;
-  EXPECT_EQ(search_target_rings(f, 1, 0, 3), near1);
+  EXPECT_EQ(find_targets_in_rings(f, 1, 0, 3), near1);
   EXPECT_EQ(targets(), (std::vector<int>{side, far, big, near0, near1}));
   // A ranged figure looks along the rays only, unless the flag says whole rings.
   sprite_kind_table[ai_test::KIND_GOBLIN].weapon_kind = 1;
-  search_target_rings(f, 1, 0, 3);
+  find_targets_in_rings(f, 1, 0, 3);
   EXPECT_EQ(targets(), (std::vector<int>{far, big, near0, near1}));
-  search_target_rings(f, 0x8001, 0, 3);
+  find_targets_in_rings(f, 0x8001, 0, 3);
   EXPECT_EQ(targets().size(), 5u);
-  search_target_rings(f, 1, 1, 3);  // ring 1 left out
+  find_targets_in_rings(f, 1, 1, 3);  // ring 1 left out
   EXPECT_EQ(targets(), (std::vector<int>{far, big}));
   // A word naming no figure slot is nobody.
   occupancy_grid[cell_index(61, 59)] = 0x0FFF;
-  search_target_rings(f, 0x8001, 0, 1);
+  find_targets_in_rings(f, 0x8001, 0, 1);
   EXPECT_EQ(targets(), (std::vector<int>{near0, big, near1}));
 }
 

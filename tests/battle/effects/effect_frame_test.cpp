@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
+#include "battle/choreographies/cell_patterns.h"
 #include "battle/choreographies/figure_screen.h"
+#include "battle/choreographies/grey_outs.h"
+#include "battle/choreographies/scattered.h"
 #include "battle/effects/effect_fixture.h"
 #include "battle/effects/effect_steps.h"
 #include "battle/effects/kind_table.h"
@@ -54,6 +57,54 @@ TEST_F(EffectFrame, CodesWithoutAKindOfTheirOwnPlayTheDefaultKind) {
   for (uint16_t code : {17, 40}) {
     EXPECT_EQ(play(code == 40 ? 0 : code, HERO, goblin_, 0), frames0) << code;
     EXPECT_EQ(actor_count, before);
+  }
+}
+
+TEST(EffectKindTable, EveryKindPlaysItsChoreography) {
+  const KindProcedure expected[EFFECT_KIND_COUNT] = {
+      play_default_kind,
+      play_projectile,
+      play_square_rings,
+      play_ray,
+      play_rain,
+      play_lightning,
+      play_eight_rays,
+      play_three_lane_beam,
+      play_view_picture,
+      play_caster_bursts,
+      play_view_picture,
+      play_caster_underlay,
+      play_cell_bursts,
+      play_five_pictures,
+      play_single_figure,
+      play_flying_picture,
+      play_slow_bolt,
+      play_default_kind,
+      play_ten_on_target,
+      play_ten_waves,
+      play_ten_waves,
+      play_two_projectiles,
+      play_grey_picture,
+      play_grey_bursts,
+      play_grey_quake,
+      play_single_figure,
+      play_fanned_figures,
+      play_eight_around,
+      play_action_ray,
+      play_grey_bursts,
+      play_default_kind,
+      play_shadows,
+      play_screen_picture_twice,
+      play_sounding_bursts,
+      play_action_axes,
+      play_four_pounders,
+      play_action_beam,
+      play_screen_shake,
+  };
+  for (uint16_t kind = 0; kind < EFFECT_KIND_COUNT; ++kind) {
+    EXPECT_EQ(kind_procedure(kind), expected[kind]) << kind;
+    EXPECT_EQ(kind_procedure(static_cast<uint16_t>(kind | 0x8000 | 0x4000)), expected[kind])
+        << "high bits " << kind;
   }
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 using namespace effect_test;
 
-class Choreography : public EffectTest {};
+class CellAndScatteredKinds : public EffectTest {};
 
 // Plays on slots 3, 4, ... in turn, `cycle` slots, `count` plays.
 std::vector<int> cycling(int cycle, int count) {
@@ -71,7 +71,7 @@ const std::vector<KindCase>& kind_cases() {
   return cases;
 }
 
-TEST_F(Choreography, EveryKindPlaysItsFramesAndSoundsAndLeavesTheBattleAsItWas) {
+TEST_F(CellAndScatteredKinds, EveryKindPlaysItsFramesAndSoundsAndLeavesTheBattleAsItWas) {
   for (const KindCase& c : kind_cases()) {
     SCOPED_TRACE(c.kind);
     move_to(HERO, 75, 63);

@@ -18,6 +18,7 @@
 #include "battle/choreographies/summon_sequence.h"
 #include "battle/commands/command_rules.h"
 #include "battle/effect_library.h"
+#include "battle/effects/kind_table.h"
 #include "battle/map_view/map_view_fixture.h"
 #include "battle/move_phase.h"
 #include "data/options.h"
@@ -176,6 +177,10 @@ TEST_F(ScreenChoreography, EveryKindShowsItsFramesSoundsAndTargetsAndLeavesTheVi
     SCOPED_TRACE(c.code);
     const std::vector<uint16_t> given = enemies;
     const std::vector<uint16_t> want = expected_targets(c.targets, hero, given);
+    // Both goblins stand in the view, neither within three rings nor on a ray of the hero.
+    if (c.targets == Targets::visible) {
+      EXPECT_EQ(want, enemies);
+    }
     list(given);
     platform::sound_clear_play_log();
     const uint16_t figures = actor_count;
@@ -421,11 +426,13 @@ TEST_F(ScreenChoreography, TheGreyOutGreysTheViewShowsTheEffectPaletteAndBringsT
 TEST_F(ScreenChoreography, TheSummonListsThePartyHidesItsCasterAndPutsTheColoursBack) {
   brightness = 5;
   apply_brightness();
+  battle_status_table[enemies[1]].side = SIDE_COMPUTER;  // an ally of the party in the view
   const std::vector<uint16_t> party = [&] {
     target_count = 0;
     collect_visible_units_of_side(hero, 1);
     return listed();
   }();
+  EXPECT_EQ(party, std::vector<uint16_t>{enemies[1]});
   list(enemies);
   platform::sound_clear_play_log();
   const uint16_t figures = actor_count;
