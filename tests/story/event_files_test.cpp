@@ -257,6 +257,14 @@ TEST_F(EventGifts, MoneyAddsTheWholeAmountAndOtherKindsGiveNothing) {
   EXPECT_EQ(item_bag_count, 0);
 }
 
+TEST_F(EventGifts, MoneyNeverWrapsRound) {
+  money = 0xFFFFFF00u;
+  apply_event_gift(gift(EVENT_GIFT_MONEY, 0, 0x100));
+  EXPECT_EQ(money, 0xFFFFFFFFu);
+  apply_event_gift(gift(EVENT_GIFT_MONEY, 0, 0x200));
+  EXPECT_EQ(money, 0xFFFFFFFFu) << "not 0x1FF";
+}
+
 TEST_F(EventGifts, AFullBagDropsANewId) {
   for (int i = 0; i < BAG_ENTRIES; ++i)
     apply_event_gift(gift(EVENT_GIFT_ITEM, static_cast<uint8_t>(i * 2), 1));

@@ -57,6 +57,21 @@ void play_action_effect(uint16_t set_count, uint16_t effect_code, uint16_t comma
   }
 }
 
+void play_default_kind(const EffectCall& call) {
+  if (call.command == 2 || action_effect_kind == 6 || last_damage <= 0) return;
+  const int kind = usable_kind(call.effect_kind());
+  if (kind < 0) return;
+  start_actor_animation(call.target, kind);
+  if (live_sound(call.caster) != NO_EFFECT_SOUND) {
+    load_sound_into(EFFECT_SOUND_SLOT, live_sound(call.caster));
+    play_sound_effect(EFFECT_SOUND_SLOT, 0);
+  }
+  if (battle_status_table[call.target].side != SIDE_ENEMY && live_sound(call.target) != NO_EFFECT_SOUND) {
+    load_sound_into(EFFECT_SOUND_SLOT + 1, live_sound(call.target));
+    play_sound_effect(EFFECT_SOUND_SLOT + 1, 0);
+  }
+}
+
 void queue_effect_frame() {
   copy_map_window();
   const int count = std::min<int>(actor_count, ACTOR_COUNT_MAX);

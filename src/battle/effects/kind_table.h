@@ -10,3 +10,7 @@ inline constexpr int EFFECT_KIND_COUNT = 38;  // kinds 0 .. 37
 
 // The procedure of the code's kind (bits 0 .. 11), the default kind for a code without one.
 KindProcedure kind_procedure(uint16_t effect_code);
+
+// The default kind: no figure; a hurt target plays the effect kind as its reaction, with the
+// caster's and the target's sounds (nothing of that for magic or a damage-all spell).
+void play_default_kind(const EffectCall& call);

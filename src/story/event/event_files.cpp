@@ -163,7 +163,8 @@ int apply_event_gift(const EventCommand& command) {
       (void)add_to_bag(item_bag, item_bag_count, command.id, pieces);
       return EVENT_GIFT_ITEM;
     case EVENT_GIFT_MONEY:
-      money += command.amount;
+      // The purse stops at its largest sum rather than wrap round to nearly nothing.
+      money = command.amount > UINT32_MAX - money ? UINT32_MAX : money + command.amount;
       return EVENT_GIFT_MONEY;
     default:
       return 0;

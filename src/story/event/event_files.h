@@ -154,7 +154,8 @@ constexpr bool event_camera_near(int dx, int dy) {
 // Applies a gift command's gift to the bags and money (arg 1 equipment, 2 item, each adding
 // the low byte of amount pieces of id; 3 money). Returns the gift kind given, 0 for an arg that
 // gives nothing. A bag that has no room for the pieces (full and without the id, or a count
-// that would pass 255) drops the gift, and so does a count of 0.
+// that would pass 255) drops the gift, and so does a count of 0. Money stops at the largest
+// u32 instead of wrapping.
 int apply_event_gift(const EventCommand& command);
 
 // The line the gift's message box shows (drawn at (183, 230) over the box at (171, 224)), in

@@ -31,6 +31,7 @@
 #include "engine/map_files.h"
 #include "engine/palette.h"
 #include "platform/display.h"
+#include "platform/platform.h"
 #include "story/dialogue_files.h"
 #include "story/dialogue_pages.h"
 #include "story/event/event_script.h"
@@ -39,6 +40,8 @@
 #include "support/data_set.h"
 #include "support/frame_text.h"
 #include "support/headless_platform.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -215,7 +218,82 @@ TEST_F(EventPlayer, TheSecondOpeningSceneWalksTalksGivesItsGiftAndEnds) {
   EXPECT_EQ(image_width[EVENT_FIRST_FIGURE_SLOT], 50);
   EXPECT_EQ(image_pixels[EVENT_MESSAGE_BOX_SLOT], nullptr);
   EXPECT_EQ(image_pixels[DIALOGUE_WINDOW_SLOT], nullptr);
+  if constexpr (kKoreanEdition) {
+    EXPECT_EQ(map_buffer, nullptr) << "the scene's map picture is freed";
+  }
   EXPECT_FALSE(watch.camera_left_view_limits);
+}
+
+class EveryScene : public EventPlayer, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryScene, PlaysToItsEndOnTheMapWithItsGifts) {
+  const int event = GetParam();
+  reset_bags_state();
+  watch = Watch{};
+  watch.last_present = platform::display_present_count();
+  const auto timeline = data_set_timeline(event);
+  uint32_t money_given = 0;
+  std::map<int, int> items, pieces;
+  for (int a = 0; a < timeline->actor_count; ++a)
+    for (int s = 0; s < timeline->step_count; ++s) {
+      const EventCommand& c = timeline->commands[a][s];
+      if (c.kind != EVENT_KIND_GIFT) continue;
+      if (c.arg == EVENT_GIFT_MONEY) money_given += c.amount;
+      if (c.arg == EVENT_GIFT_ITEM) items[c.id] += c.amount & 0xFF;
+      if (c.arg == EVENT_GIFT_EQUIPMENT) pieces[c.id] += c.amount & 0xFF;
+    }
+  std::map<int, int> items_before, pieces_before;
+  for (const auto& [id, n] : items) items_before[id] = count_of(item_bag, static_cast<uint8_t>(id));
+  for (const auto& [id, n] : pieces) pieces_before[id] = count_of(equipment_bag, static_cast<uint8_t>(id));
+
+  test::run_script(clicks());
+  run_event_step(event);
+
+  EXPECT_EQ(event_current_step, timeline->step_count - 1) << "played to its last step";
+  EXPECT_EQ(event_skipped, 0);
+  EXPECT_FALSE(watch.camera_left_view_limits);
+  EXPECT_GE(watch.most_colours, 8);
+  EXPECT_EQ(money, money_given);
+  for (const auto& [id, n] : items)
+    EXPECT_EQ(count_of(item_bag, static_cast<uint8_t>(id)), items_before[id] + n);
+  for (const auto& [id, n] : pieces)
+    EXPECT_EQ(count_of(equipment_bag, static_cast<uint8_t>(id)), pieces_before[id] + n);
+  for (int a = 0; a < event_actor_count; ++a) {
+    const EventActor& e = event_actors[a];
+    EXPECT_TRUE(e.x >= 0 && e.y >= 0 && e.x < map_width && e.y < map_height) << "actor " << a;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OfTheDataSet, EveryScene, ::testing::Range(0, EVENT_COUNT));
+
+// A timeline that is there but is no timeline: the scene cannot be played. The music stops and
+// the program ends with code 1, naming the file.
+TEST_F(EventPlayer, AnUnreadableTimelineStopsTheMusicAndEndsTheProgramWithCodeOne) {
+  test::TempDir dir;
+  const fs::path data = test::data_set_dir();
+  for (const auto& e : fs::directory_iterator(data))
+    if (e.path().filename() != "edata") fs::create_symlink(e.path(), dir.path() / e.path().filename());
+  fs::create_directories(dir.path() / "edata");
+  for (const auto& e : fs::directory_iterator(data / "edata"))
+    if (e.path().filename() != "event03.evt")
+      fs::create_symlink(e.path(), dir.path() / "edata" / e.path().filename());
+  dir.write("edata/event03.evt", std::vector<unsigned char>(100, 7));
+  fs::current_path(dir.path());
+  app->cd_player->read_own_track_lengths();  // the data set's tracks
+  play_cd_track_pair(5, 5);
+  ASSERT_EQ(app->cd_player->current_track, 5);
+  test::LogCapture log;
+  platform::set_exit_throws(true);
+  try {
+    run_event_step(3);
+    ADD_FAILURE() << "the scene went on";
+  } catch (const platform::ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  platform::set_exit_throws(false);
+  EXPECT_NE(log.text().find("edata\\event03.evt"), std::string::npos) << log.text();
+  EXPECT_EQ(app->cd_player->current_track, 0) << "the music stopped";
+  fs::current_path(test::data_set_dir());
 }
 
 // Esc at different moments of the scene of event 2 (its gift is in step 5): the gift is given
