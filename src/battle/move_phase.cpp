@@ -163,7 +163,7 @@ PlayerMove choose_player_move(int actor, int start_x, int start_y, int camera0_x
     if (game_left()) return PlayerMove::LEFT;
 
     clear_outlines();
-    pick_battle_tile_under_mouse(actor);
+    pick_tile_under_mouse(actor);
     const int cx = picked_tile_x;
     const int cy = picked_tile_y;
     const int b = mouse_button;
@@ -267,7 +267,7 @@ void blend_frame(int actor, int alpha) {
 void choose_figure(int actor, const TargetShape& shape, bool attack) {
   for (int guard = 0; guard < LOOP_GUARD; ++guard) {
     clear_outlines();
-    pick_battle_tile_under_mouse(actor);
+    pick_tile_under_mouse(actor);
     const int cx = picked_tile_x;
     const int cy = picked_tile_y;
     const bool mark = marked(cx, cy);
@@ -336,7 +336,7 @@ void choose_direction(int actor, const TargetShape& shape) {
   int chosen_y = -1;
   battle_substate = SUBSTATE_CANCELLED;
   for (int guard = 0; guard < LOOP_GUARD; ++guard) {
-    pick_battle_tile_under_mouse(actor);
+    pick_tile_under_mouse(actor);
     const int cx = picked_tile_x;
     const int cy = picked_tile_y;
     const bool mark = marked(cx, cy);
@@ -371,7 +371,7 @@ void choose_direction(int actor, const TargetShape& shape) {
 void choose_downed_friend(int actor) {
   for (int guard = 0; guard < LOOP_GUARD; ++guard) {
     clear_outlines();
-    pick_battle_tile_under_mouse(actor);
+    pick_tile_under_mouse(actor);
     const int cx = picked_tile_x;
     const int cy = picked_tile_y;
     const int a = occupant(cx, cy);
@@ -417,46 +417,6 @@ void draw_shape(int actor, const TargetShape& shape) {
 
 }  // namespace
 
-void pick_battle_tile_under_mouse(int actor) {
-  if (!valid(actor)) return;
-  const ActorRecord& a = actor_table[actor];
-  const int mx = mouse_x;
-  const int my = mouse_y;
-  int x = a.cell_x;
-  int y = a.cell_y;
-  int sx = a.x - camera_x + 24;
-  int sy = a.y - camera_y + 12;
-  const ImageSlot mask = image_slot(CELL_PICK_SLOT);
-  bool last_step = false;
-  for (int steps = 0; steps < 101; ++steps) {
-    if (sy < my) {
-      if (sx < mx)
-        ++y, sx += 24;
-      else
-        ++x, sx -= 24;
-      sy += 12;
-    } else {
-      if (sx < mx)
-        --x, sx += 24;
-      else
-        --y, sx -= 24;
-      sy -= 12;
-    }
-    if (last_step) break;
-    if (std::abs(sx - mx) < 24 && std::abs(sy - my) < 12) {
-      const int px = mx - sx + 24;
-      const int py = my - sy + 12;
-      const size_t at = static_cast<size_t>(py) * mask.width + static_cast<size_t>(px);
-      const bool set = mask.pixels != nullptr && px >= 0 && py >= 0 && px < mask.width && py < mask.height &&
-                       at < mask.bytes && mask.pixels[at] != 0;
-      if (set) break;
-      last_step = true;
-    }
-  }
-  picked_tile_x = static_cast<int16_t>(x);
-  picked_tile_y = static_cast<int16_t>(y);
-}
-
 void run_move_phase(uint16_t actor) {
   if (actor == 0 || actor >= ACTOR_COUNT_MAX) return;
   ActorRecord& a = actor_table[actor];
@@ -469,7 +429,7 @@ void run_move_phase(uint16_t actor) {
     move_range = static_cast<int16_t>(reach_of(actor));
 
     glide_to_actor(actor);
-    pick_battle_tile_under_mouse(actor);
+    pick_tile_under_mouse(actor);
     battle_substate = SUBSTATE_CHOOSING;
     a.state = 255;
     clear_outlines();

@@ -23,11 +23,6 @@ void jump_actor(uint16_t actor);
 void fade_in_actor(uint16_t actor);
 void fade_out_actor(uint16_t actor);
 
-// The cell under the mouse, found by stepping from the actor's cell toward the pointer, into
-// picked_tile_x, picked_tile_y (which may lie off the grid). Needs the cell pick picture in
-// slot 1.
-void pick_battle_tile_under_mouse(int actor);
-
 // The ring search bit that makes a ranged figure look at whole rings.
 inline constexpr uint16_t RINGS_WHOLE = 0x8000;
 inline constexpr uint16_t RINGS_FRIENDS = 1;

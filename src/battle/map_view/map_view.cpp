@@ -1,6 +1,7 @@
 #include "battle/map_view/map_view.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 
@@ -113,6 +114,46 @@ void glide_battle_cursor(int target_x, int target_y) { glide_cursor_to(target_x,
 
 void wait_mouse_release() {
   while (mouse_button != 0) pump_messages();
+}
+
+void pick_tile_under_mouse(int actor) {
+  if (actor < 0 || actor >= ACTOR_COUNT_MAX) return;
+  const ActorRecord& a = actor_table[actor];
+  const int mx = mouse_x;
+  const int my = mouse_y;
+  int x = a.cell_x;
+  int y = a.cell_y;
+  int sx = a.x - camera_x + 24;
+  int sy = a.y - camera_y + 12;
+  const ImageSlot mask = image_slot(CELL_PICK_SLOT);
+  bool last_step = false;
+  for (int steps = 0; steps < 101; ++steps) {
+    if (sy < my) {
+      if (sx < mx)
+        ++y, sx += 24;
+      else
+        ++x, sx -= 24;
+      sy += 12;
+    } else {
+      if (sx < mx)
+        --x, sx += 24;
+      else
+        --y, sx -= 24;
+      sy -= 12;
+    }
+    if (last_step) break;
+    if (std::abs(sx - mx) < 24 && std::abs(sy - my) < 12) {
+      const int px = mx - sx + 24;
+      const int py = my - sy + 12;
+      const size_t at = static_cast<size_t>(py) * mask.width + static_cast<size_t>(px);
+      const bool set = mask.pixels != nullptr && px >= 0 && py >= 0 && px < mask.width && py < mask.height &&
+                       at < mask.bytes && mask.pixels[at] != 0;
+      if (set) break;
+      last_step = true;
+    }
+  }
+  picked_tile_x = static_cast<int16_t>(x);
+  picked_tile_y = static_cast<int16_t>(y);
 }
 
 void pick_cell_at(int px, int py) {

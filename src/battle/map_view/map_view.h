@@ -40,6 +40,10 @@ void wait_mouse_release();
 // The first cell, rows then columns, whose pick picture holds the map pixel; the result goes
 // to camera_cell_x, camera_cell_y, which keep their values when no cell matches.
 void pick_cell_at(int px, int py);
+// The cell under the mouse, found by stepping from the actor's cell toward the pointer, into
+// picked_tile_x, picked_tile_y (which may lie off the grid; never the actor's own cell). Needs
+// the cell pick picture in slot 1. Battles, towns and scenes share it.
+void pick_tile_under_mouse(int actor);
 // The grids and counters of a battle cleared before a stage loads; keep_clone_slots 0 frees
 // the clone and summon rows (the Korean edition frees them always).
 void reset_stage_state(int keep_clone_slots);

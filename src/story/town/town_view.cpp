@@ -424,42 +424,6 @@ uint16_t draw_town_and_hit_test() {
   return hit;
 }
 
-void pick_tile_under_mouse(int actor) {
-  if (actor < 0 || actor >= ACTOR_COUNT_MAX) return;
-  const ActorRecord& a = actor_table[actor];
-  const int mx = mouse_x, my = mouse_y;
-  int x = a.cell_x, y = a.cell_y;
-  int sx = a.x - camera_x + 24, sy = a.y - camera_y + 12;
-  const ImageSlot mask = image_slot(TOWN_PICK_MASK_SLOT);
-  bool last_step = false;
-  for (int steps = 0; steps < 101; ++steps) {
-    if (sy < my) {
-      if (sx < mx)
-        ++y, sx += 24;
-      else
-        ++x, sx -= 24;
-      sy += 12;
-    } else {
-      if (sx < mx)
-        --x, sx += 24;
-      else
-        --y, sx -= 24;
-      sy -= 12;
-    }
-    if (last_step) break;
-    if (std::abs(sx - mx) < 24 && std::abs(sy - my) < 12) {
-      const int px = mx - sx + 24, py = my - sy + 12;
-      const size_t at = static_cast<size_t>(py) * mask.width + static_cast<size_t>(px);
-      const bool set = mask.pixels != nullptr && px < mask.width && py < mask.height && at < mask.bytes &&
-                       mask.pixels[at] != 0;
-      if (set) break;
-      last_step = true;
-    }
-  }
-  picked_tile_x = i16(x);
-  picked_tile_y = i16(y);
-}
-
 void face_talk_partner() {
   const int partner = talk_partner;
   if (partner <= 0 || partner >= ACTOR_COUNT_MAX) return;

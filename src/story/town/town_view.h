@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "battle/map_view/map_view.h"
 #include "data/town_table.h"
 
 inline constexpr int TOWN_CURSOR_SLOT = 0;
@@ -89,9 +90,6 @@ uint16_t draw_town_and_hit_test();
 // highlight is not 0, clipped to the clip rectangle. Event scenes and dialogues use it too.
 void draw_sprite_behind_mask(int x, int y, int slot, int highlight, int layer);
 
-// The cell under the mouse, walked to from the actor's cell, into picked_tile_x, picked_tile_y
-// (battle/map_view/view_state.h). Never the actor's own cell; may lie off the grid.
-void pick_tile_under_mouse(int actor);
 // Turns the leader toward talk_partner when they are neighbours, then the partner opposite
 // the leader's facing.
 void face_talk_partner();
