@@ -31,8 +31,6 @@ using namespace choreo;
 namespace {
 
 constexpr uint16_t RING_SEARCH_WHOLE = 0x8000;
-constexpr int MAGIC_COMMAND = 2;
-constexpr uint16_t NO_REACTION_EFFECT = 6;  // a damage-all spell: no hit reaction
 
 int choreography_of(const EffectCall& call) { return call.effect_code & EFFECT_KIND_MASK; }
 
