@@ -85,6 +85,19 @@ void play_facing_figures(const int* figures, int count, bool release_all) {
   }
 }
 
+// The end of the kinds whose figures face their own way: the set's sound, the figures shown
+// over the frozen view until the first one is done, then the common ending.
+void show_facing_figures(const EffectCall& call, uint16_t first, const int* figures, int count,
+                         bool release_all) {
+  load_set_sound(call.effect_kind(), 1);
+  play_once(3);
+  for (int i = 0; i < count; ++i) reveal_figure(figures[i]);
+  snapshot_screen();
+  restore_backdrop();
+  play_facing_figures(figures, count, release_all);
+  finish_kind(call, first);
+}
+
 // The repeated figures of kinds 18, 19 and 20: group g (0 .. groups - 1) of `per_group` figures
 // is shown and set playing from 13 g frames on; the kind ends with its last figure.
 void play_released_groups(const int* figures, int count, int per_group) {
@@ -238,13 +251,7 @@ void play_single_figure(const EffectCall& call) {
     y = actor_y(call.caster) + step_offset_y[facing];
   }
   const int figure = create_pixel_figure(call, e, x, y, 3);
-  load_set_sound(e, 1);
-  play_once(3);
-  if (figure >= 0) reveal_figure(figure);
-  snapshot_screen();
-  restore_backdrop();
-  if (figure >= 0) play_facing_figures(&figure, 1, true);
-  finish_kind(call, first);
+  show_facing_figures(call, first, &figure, figure >= 0 ? 1 : 0, true);
 }
 
 void play_flying_picture(const EffectCall& call) {
@@ -366,13 +373,7 @@ void play_fanned_figures(const EffectCall& call) {
       figures[static_cast<size_t>(count++)] = f;
     }
   }
-  load_set_sound(e, 1);
-  play_once(3);
-  for (int i = 0; i < count; ++i) reveal_figure(figures[static_cast<size_t>(i)]);
-  snapshot_screen();
-  restore_backdrop();
-  play_facing_figures(figures.data(), count, true);
-  finish_kind(call, first);
+  show_facing_figures(call, first, figures.data(), count, true);
 }
 
 void play_eight_around(const EffectCall& call) {
@@ -390,13 +391,7 @@ void play_eight_around(const EffectCall& call) {
     actor_table[f].facing = static_cast<int16_t>(d);
     figures[static_cast<size_t>(count++)] = f;
   }
-  load_set_sound(e, 1);
-  play_once(3);
-  for (int i = 0; i < count; ++i) reveal_figure(figures[static_cast<size_t>(i)]);
-  snapshot_screen();
-  restore_backdrop();
-  play_facing_figures(figures.data(), count, false);
-  finish_kind(call, first);
+  show_facing_figures(call, first, figures.data(), count, false);
 }
 
 void play_screen_picture_twice(const EffectCall& call) {
