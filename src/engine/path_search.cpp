@@ -44,43 +44,55 @@ uint32_t closed_stamp = 1;
 int start_x = 0, start_y = 0;  // the start's cell, which may lie just beside the grid
 
 constexpr int kBlockCapacity = 32;
-constexpr int kLanes = 8;  // values compared at once when looking for an insertion point
+constexpr int kLanes = 8;  // keys compared at once when looking for an insertion point
 
-using FourValues = int32_t __attribute__((vector_size(16)));
+// OPEN holds each node as one key that orders by f and carries the node index in its low bits,
+// so that an insertion moves one array. f is g + h: at most the node count plus the squared
+// diagonal of a start just off the grid, well inside 17 bits. The top bit is flipped so that
+// signed comparisons order the keys.
+constexpr int kItemBits = 15;
+static_assert(kNodeCount <= 1 << kItemBits);
+static_assert(MAP_CELL_COUNT + 2 * (MAP_CELLS + 1) * (MAP_CELLS + 1) < 1 << (32 - kItemBits));
 
-// One bit per value of v[0 .. 8) that is at least f, found without a branch per value.
-unsigned lanes_at_least(const int32_t* v, int32_t f) {
-  FourValues low, high;
+int32_t open_key(int32_t f, int item) {
+  return static_cast<int32_t>((static_cast<uint32_t>(f) << kItemBits | static_cast<uint32_t>(item)) ^
+                              0x80000000u);
+}
+int key_item(int32_t key) { return key & ((1 << kItemBits) - 1); }
+
+using FourKeys = int32_t __attribute__((vector_size(16)));
+
+// One bit per key of v[0 .. 8) that is at least key, found without a branch per key.
+unsigned lanes_at_least(const int32_t* v, int32_t key) {
+  FourKeys low, high;
   std::memcpy(&low, v, sizeof low);
   std::memcpy(&high, v + 4, sizeof high);
-  const FourValues bits = ((low >= f) & FourValues{1, 2, 4, 8}) | ((high >= f) & FourValues{16, 32, 64, 128});
+  const FourKeys bits = ((low >= key) & FourKeys{1, 2, 4, 8}) | ((high >= key) & FourKeys{16, 32, 64, 128});
   return static_cast<unsigned>(bits[0] | bits[1] | bits[2] | bits[3]);
 }
 
-// The first of count values that is at least f, count when none is. It reads up to
-// kLanes - 1 values past the end, which the arrays it is used on keep in reserve. Most
-// insertion points lie among the first few values, which are looked at one by one.
-inline int first_at_least(const int32_t* v, int count, int32_t f) {
+// The first of count keys that is at least key, count when none is. It reads up to
+// kLanes - 1 keys past the end, which the arrays it is used on keep in reserve. Most
+// insertion points lie among the first few keys, which are looked at one by one.
+inline int first_at_least(const int32_t* v, int count, int32_t key) {
   const int near = std::min(count, 4);
   for (int i = 0; i < near; ++i)
-    if (v[i] >= f) return i;
+    if (v[i] >= key) return i;
   for (int i = near; i < count; i += kLanes) {
-    unsigned bits = lanes_at_least(v + i, f);
+    unsigned bits = lanes_at_least(v + i, key);
     if (count - i < kLanes) bits &= (1u << (count - i)) - 1;
     if (bits != 0) return i + std::countr_zero(bits);
   }
   return count;
 }
 
-// Each block keeps a copy of its nodes' f beside them, so that finding the insertion point reads
-// one small array. A node on OPEN that gets a shorter route leaves its copy as it was: a copy
-// only ever overstates, and a node the scan would stop at is checked against its own f first.
+// A node on OPEN that gets a shorter route keeps its key as it was: a key only ever overstates
+// its node's f, and a node a scan would stop at is checked against its own f first.
 struct OpenBlock {
   int32_t rank;   // its place in the list order (an index of OpenList::order_)
-  int32_t start;  // the nodes are items[start .. start + count)
+  int32_t start;  // the nodes are keys[start .. start + count)
   int32_t count;
-  uint16_t items[kBlockCapacity];
-  int32_t fs[kBlockCapacity + kLanes - 1];
+  int32_t keys[kBlockCapacity + kLanes - 1];
 };
 
 class OpenList {
@@ -97,7 +109,7 @@ class OpenList {
   int pop_front() {
     const int head = order_[first_];
     OpenBlock& b = blocks_[head];
-    int item = b.items[b.start];
+    const int item = key_item(b.keys[b.start]);
     ++b.start;
     if (--b.count == 0) {
       free_.push_back(head);
@@ -110,23 +122,24 @@ class OpenList {
   // blocks' bounds lie side by side in list order, so the blocks that cannot hold such a node
   // are passed over in one tight scan.
   [[gnu::noinline]] void insert(int item, int32_t f) {
+    const int32_t least = open_key(f, 0);
     const int count = static_cast<int>(order_.size());
     for (int k = static_cast<int>(first_);;) {
-      k += first_at_least(bound_.data() + k, count - k, f);
+      k += first_at_least(bound_.data() + k, count - k, least);
       if (k == count) break;
       const int b = order_[static_cast<size_t>(k)];
       OpenBlock& block = blocks_[b];
-      const int at = first_node_at_least(block, f);
+      const int at = first_node_at_least(block, f, least);
       if (at < block.count) {
-        insert_at(b, at, item, f);
+        insert_at(b, at, open_key(f, item));
         return;
       }
-      bound_[static_cast<size_t>(k)] = copies_max(block);
+      bound_[static_cast<size_t>(k)] = keys_max(block);
       ++k;
     }
     if (empty()) new_block(order_.size());
     const int tail = order_.back();
-    insert_at(tail, blocks_[tail].count, item, f);
+    insert_at(tail, blocks_[tail].count, open_key(f, item));
   }
 
  private:
@@ -148,48 +161,46 @@ class OpenList {
     return b;
   }
 
-  // The position (from the block's first node) of its first node whose f is at least f, or
-  // its count; a copy found out of date on the way is brought up to date.
-  static int first_node_at_least(OpenBlock& block, int32_t f) {
-    int32_t* fs = block.fs + block.start;
-    const uint16_t* items = block.items + block.start;
-    for (int i = first_at_least(fs, block.count, f); i < block.count;
-         i += 1 + first_at_least(fs + i + 1, block.count - i - 1, f)) {
-      const int32_t actual = hot[items[i]].f;
+  // The position (from the block's first node) of its first node whose f is at least f (whose
+  // key is at least least), or its count; a key found out of date on the way is renewed.
+  static int first_node_at_least(OpenBlock& block, int32_t f, int32_t least) {
+    int32_t* keys = block.keys + block.start;
+    for (int i = first_at_least(keys, block.count, least); i < block.count;
+         i += 1 + first_at_least(keys + i + 1, block.count - i - 1, least)) {
+      const int item = key_item(keys[i]);
+      const int32_t actual = hot[item].f;
       if (actual >= f) return i;
-      fs[i] = actual;
+      keys[i] = open_key(actual, item);
     }
     return block.count;
   }
 
-  // An upper bound of the f of the block's nodes.
-  static int32_t copies_max(const OpenBlock& block) {
+  // An upper bound of the keys of the block's nodes.
+  static int32_t keys_max(const OpenBlock& block) {
     int32_t m = INT32_MIN;
-    for (int i = block.start; i < block.start + block.count; ++i) m = std::max(m, block.fs[i]);
+    for (int i = block.start; i < block.start + block.count; ++i) m = std::max(m, block.keys[i]);
     return m;
   }
 
   static void compact(OpenBlock& block) {
     if (block.start == 0) return;
-    std::memmove(block.items, block.items + block.start, sizeof(uint16_t) * static_cast<size_t>(block.count));
-    std::memmove(block.fs, block.fs + block.start, sizeof(int32_t) * static_cast<size_t>(block.count));
+    std::memmove(block.keys, block.keys + block.start, sizeof(int32_t) * static_cast<size_t>(block.count));
     block.start = 0;
   }
 
-  // Inserts at position i of block b (counted from its first node).
-  void insert_at(int b, int i, int item, int32_t f) {
+  // Inserts the key at position i of block b (counted from its first node).
+  void insert_at(int b, int i, int32_t key) {
     if (blocks_[b].count == kBlockCapacity) {
       constexpr int half = kBlockCapacity / 2;
       int nb = new_block(static_cast<size_t>(blocks_[b].rank) + 1);  // may move blocks_
       OpenBlock& block = blocks_[b];
       OpenBlock& upper = blocks_[nb];
       compact(block);
-      std::memcpy(upper.items, block.items + half, sizeof(uint16_t) * half);
-      std::memcpy(upper.fs, block.fs + half, sizeof(int32_t) * half);
+      std::memcpy(upper.keys, block.keys + half, sizeof(int32_t) * half);
       upper.count = half;
       block.count = half;
-      bound_[static_cast<size_t>(block.rank)] = copies_max(block);
-      bound_[static_cast<size_t>(upper.rank)] = copies_max(upper);
+      bound_[static_cast<size_t>(block.rank)] = keys_max(block);
+      bound_[static_cast<size_t>(upper.rank)] = keys_max(upper);
       if (i > half) {
         b = nb;
         i -= half;
@@ -198,20 +209,18 @@ class OpenList {
     OpenBlock& block = blocks_[b];
     if (block.start + block.count == kBlockCapacity) compact(block);
     const int at = block.start + i;
-    const size_t tail = static_cast<size_t>(block.count - i);
-    std::memmove(block.items + at + 1, block.items + at, sizeof(uint16_t) * tail);
-    std::memmove(block.fs + at + 1, block.fs + at, sizeof(int32_t) * tail);
-    block.items[at] = static_cast<uint16_t>(item);
-    block.fs[at] = f;
+    std::memmove(block.keys + at + 1, block.keys + at,
+                 sizeof(int32_t) * static_cast<size_t>(block.count - i));
+    block.keys[at] = key;
     ++block.count;
     int32_t& bound = bound_[static_cast<size_t>(block.rank)];
-    bound = std::max(bound, f);
+    bound = std::max(bound, key);
   }
 
   std::vector<OpenBlock> blocks_;
   std::vector<int> free_;
   std::vector<int> order_;      // the blocks in list order; those before first_ are used up
-  std::vector<int32_t> bound_;  // an upper bound of each block's f, in the same order, and spares
+  std::vector<int32_t> bound_;  // an upper bound of each block's keys, in the same order, and spares
   size_t first_ = 0;
 };
 
