@@ -89,76 +89,67 @@ inline int first_at_least(const int32_t* v, int count, int32_t key) {
 // A node on OPEN that gets a shorter route keeps its key as it was: a key only ever overstates
 // its node's f, and a node a scan would stop at is checked against its own f first.
 struct OpenBlock {
-  int32_t rank;   // its place in the list order (an index of OpenList::order_)
   int32_t start;  // the nodes are keys[start .. start + count)
   int32_t count;
   int32_t keys[kBlockCapacity + kLanes - 1];
 };
 
+// The blocks lie in list order, each with an upper bound of its keys at the same index of a
+// second array, so that the blocks which cannot hold the insertion point are passed over in one
+// tight scan. Those before first_ are used up; they are dropped now and then.
 class OpenList {
  public:
   void clear() {
     blocks_.clear();
-    free_.clear();
-    order_.clear();
     bound_.assign(kLanes - 1, INT32_MIN);
     first_ = 0;
   }
-  bool empty() const { return first_ == order_.size(); }
+  bool empty() const { return first_ == blocks_.size(); }
 
   int pop_front() {
-    const int head = order_[first_];
-    OpenBlock& b = blocks_[head];
+    OpenBlock& b = blocks_[first_];
     const int item = key_item(b.keys[b.start]);
     ++b.start;
-    if (--b.count == 0) {
-      free_.push_back(head);
-      ++first_;
-    }
+    if (--b.count == 0) ++first_;
     return item;
   }
 
-  // Inserts before the first node (in list order) whose f is equal to or greater than f. The
-  // blocks' bounds lie side by side in list order, so the blocks that cannot hold such a node
-  // are passed over in one tight scan.
+  // Inserts before the first node (in list order) whose f is equal to or greater than f.
   [[gnu::noinline]] void insert(int item, int32_t f) {
+    if (first_ >= kDropAfter) drop_used_blocks();
     const int32_t least = open_key(f, 0);
-    const int count = static_cast<int>(order_.size());
+    const int count = static_cast<int>(blocks_.size());
     for (int k = static_cast<int>(first_);;) {
       k += first_at_least(bound_.data() + k, count - k, least);
       if (k == count) break;
-      const int b = order_[static_cast<size_t>(k)];
-      OpenBlock& block = blocks_[b];
+      OpenBlock& block = blocks_[static_cast<size_t>(k)];
       const int at = first_node_at_least(block, f, least);
       if (at < block.count) {
-        insert_at(b, at, open_key(f, item));
+        insert_at(static_cast<size_t>(k), at, open_key(f, item));
         return;
       }
       bound_[static_cast<size_t>(k)] = keys_max(block);
       ++k;
     }
-    if (empty()) new_block(order_.size());
-    const int tail = order_.back();
+    if (empty()) new_block(blocks_.size());
+    const size_t tail = blocks_.size() - 1;
     insert_at(tail, blocks_[tail].count, open_key(f, item));
   }
 
  private:
-  // A new empty block at place rank of the list order; the blocks after it move down one.
-  int new_block(size_t rank) {
-    int b;
-    if (!free_.empty()) {
-      b = free_.back();
-      free_.pop_back();
-    } else {
-      b = static_cast<int>(blocks_.size());
-      blocks_.emplace_back();
-    }
-    blocks_[b].start = 0;
-    blocks_[b].count = 0;
-    order_.insert(order_.begin() + static_cast<ptrdiff_t>(rank), b);
-    bound_.insert(bound_.begin() + static_cast<ptrdiff_t>(rank), INT32_MIN);
-    for (size_t k = rank; k < order_.size(); ++k) blocks_[order_[k]].rank = static_cast<int32_t>(k);
-    return b;
+  static constexpr size_t kDropAfter = 64;
+
+  void drop_used_blocks() {
+    const auto used = static_cast<ptrdiff_t>(first_);
+    blocks_.erase(blocks_.begin(), blocks_.begin() + used);
+    bound_.erase(bound_.begin(), bound_.begin() + used);
+    first_ = 0;
+  }
+
+  // A new empty block at place k of the list order.
+  void new_block(size_t k) {
+    blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(k), OpenBlock{});
+    bound_.insert(bound_.begin() + static_cast<ptrdiff_t>(k), INT32_MIN);
   }
 
   // The position (from the block's first node) of its first node whose f is at least f (whose
@@ -188,39 +179,36 @@ class OpenList {
     block.start = 0;
   }
 
-  // Inserts the key at position i of block b (counted from its first node).
-  void insert_at(int b, int i, int32_t key) {
-    if (blocks_[b].count == kBlockCapacity) {
+  // Inserts the key at position i of block k (counted from its first node).
+  void insert_at(size_t k, int i, int32_t key) {
+    if (blocks_[k].count == kBlockCapacity) {
       constexpr int half = kBlockCapacity / 2;
-      int nb = new_block(static_cast<size_t>(blocks_[b].rank) + 1);  // may move blocks_
-      OpenBlock& block = blocks_[b];
-      OpenBlock& upper = blocks_[nb];
+      new_block(k + 1);
+      OpenBlock& block = blocks_[k];
+      OpenBlock& upper = blocks_[k + 1];
       compact(block);
       std::memcpy(upper.keys, block.keys + half, sizeof(int32_t) * half);
       upper.count = half;
       block.count = half;
-      bound_[static_cast<size_t>(block.rank)] = keys_max(block);
-      bound_[static_cast<size_t>(upper.rank)] = keys_max(upper);
+      bound_[k] = keys_max(block);
+      bound_[k + 1] = keys_max(upper);
       if (i > half) {
-        b = nb;
+        ++k;
         i -= half;
       }
     }
-    OpenBlock& block = blocks_[b];
+    OpenBlock& block = blocks_[k];
     if (block.start + block.count == kBlockCapacity) compact(block);
     const int at = block.start + i;
     std::memmove(block.keys + at + 1, block.keys + at,
                  sizeof(int32_t) * static_cast<size_t>(block.count - i));
     block.keys[at] = key;
     ++block.count;
-    int32_t& bound = bound_[static_cast<size_t>(block.rank)];
-    bound = std::max(bound, key);
+    bound_[k] = std::max(bound_[k], key);
   }
 
   std::vector<OpenBlock> blocks_;
-  std::vector<int> free_;
-  std::vector<int> order_;      // the blocks in list order; those before first_ are used up
-  std::vector<int32_t> bound_;  // an upper bound of each block's keys, in the same order, and spares
+  std::vector<int32_t> bound_;  // an upper bound of each block's keys, then kLanes - 1 spares
   size_t first_ = 0;
 };
 
