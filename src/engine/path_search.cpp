@@ -91,7 +91,7 @@ inline int first_at_least(const int32_t* v, int count, int32_t key) {
 struct OpenBlock {
   int32_t start;  // the nodes are keys[start .. start + count)
   int32_t count;
-  int32_t keys[kBlockCapacity + kLanes - 1];
+  int32_t keys[2 * kBlockCapacity + 1];  // room to move a block's worth from its last place
 };
 
 // The blocks lie in list order, each with an upper bound of its keys at the same index of a
@@ -200,8 +200,10 @@ class OpenList {
     OpenBlock& block = blocks_[k];
     if (block.start + block.count == kBlockCapacity) compact(block);
     const int at = block.start + i;
-    std::memmove(block.keys + at + 1, block.keys + at,
-                 sizeof(int32_t) * static_cast<size_t>(block.count - i));
+    // Moving a whole block's worth of keys, whatever the count, is a few wide moves and no call.
+    int32_t moved[kBlockCapacity];
+    std::memcpy(moved, block.keys + at, sizeof moved);
+    std::memcpy(block.keys + at + 1, moved, sizeof moved);
     block.keys[at] = key;
     ++block.count;
     bound_[k] = std::max(bound_[k], key);
