@@ -18,8 +18,8 @@ namespace {
 // Nodes are found by their cell instead of by walking the lists, and OPEN is a list of small
 // blocks that each know an upper bound of their f, so that the insertion point (before the
 // first node whose f is equal or greater, in list order) is found without walking every node.
-// Improved nodes keep their place in OPEN, so OPEN is not always sorted; the bound only ever
-// overstates a block's f and is made exact again whenever the block is scanned.
+// Improved nodes keep their place in OPEN, so OPEN is not always sorted; a bound only ever
+// overstates a block's f and is renewed whenever a scan passes through the block.
 
 constexpr int kStartOffGrid = MAP_CELL_COUNT;  // node of a start just beside the grid
 constexpr int kNodeCount = MAP_CELL_COUNT + 1;
@@ -52,7 +52,7 @@ constexpr int kLanes = 8;  // keys compared at once when looking for an insertio
 // signed comparisons order the keys.
 constexpr int kItemBits = 15;
 static_assert(kNodeCount <= 1 << kItemBits);
-static_assert(MAP_CELL_COUNT + 2 * (MAP_CELLS + 1) * (MAP_CELLS + 1) < 1 << (32 - kItemBits));
+static_assert(kNodeCount + 2 * MAP_CELLS * MAP_CELLS < 1 << (32 - kItemBits));
 
 int32_t open_key(int32_t f, int item) {
   return static_cast<int32_t>((static_cast<uint32_t>(f) << kItemBits | static_cast<uint32_t>(item)) ^
@@ -91,7 +91,7 @@ inline int first_at_least(const int32_t* v, int count, int32_t key) {
 struct OpenBlock {
   int32_t start;  // the nodes are keys[start .. start + count)
   int32_t count;
-  int32_t keys[2 * kBlockCapacity + 1];  // room to move a block's worth from its last place
+  int32_t keys[2 * kBlockCapacity];  // room to move a block's worth from its last place
 };
 
 // The blocks lie in list order, each with an upper bound of its keys at the same index of a
@@ -241,8 +241,8 @@ constexpr int kNeighbourOffset[8] = {-MAP_CELLS - 1, -MAP_CELLS, -MAP_CELLS + 1,
 int node_x(int n) { return n == kStartOffGrid ? start_x : n % MAP_CELLS; }
 int node_y(int n) { return n == kStartOffGrid ? start_y : n / MAP_CELLS; }
 
-// One search under the switches of its start, which cannot change while it runs; each of the
-// four combinations gets a loop of its own.
+// One search under the switches of its start, which cannot change while it runs; each
+// combination gets a loop of its own.
 template <bool kEveryCellPasses, bool kFiguresBlock>
 class Search {
  public:
@@ -321,7 +321,9 @@ class Search {
   }
 
   // Gives every child of an expanded node n that is improved by going through n its shorter
-  // route; each improved child is pushed to pass it on in turn.
+  // route; each improved child is pushed to pass it on in turn. The node being expanded is
+  // never among them (what is passed down through a neighbour ends at least one step past
+  // it), so every closed node reached here has been expanded in full.
   void relax_children(int n) {
     if (hot[n].stamp != closed_stamp) return;  // not expanded: no children
     const int g = hot[n].g + 1;
