@@ -43,7 +43,7 @@ uint32_t open_stamp = 0;
 uint32_t closed_stamp = 1;
 int start_x = 0, start_y = 0;  // the start's cell, which may lie just beside the grid
 
-constexpr int kBlockCapacity = 32;
+constexpr int kBlockCapacity = 16;
 constexpr int kLanes = 8;  // keys compared at once when looking for an insertion point
 
 // OPEN holds each node as one key that orders by f and carries the node index in its low bits,
