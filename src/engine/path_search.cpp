@@ -75,7 +75,7 @@ unsigned lanes_at_least(const int32_t* v, int32_t key) {
 // kLanes - 1 keys past the end, which the arrays it is used on keep in reserve. Most
 // insertion points lie among the first few keys, which are looked at one by one.
 inline int first_at_least(const int32_t* v, int count, int32_t key) {
-  const int near = std::min(count, 4);
+  const int near = std::min(count, 8);
   for (int i = 0; i < near; ++i)
     if (v[i] >= key) return i;
   for (int i = near; i < count; i += kLanes) {
