@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include "battle/ai/action_estimate.h"
 #include "battle/ai/ai_candidates.h"
@@ -118,78 +119,116 @@ void walk_rings(int inner, int outer, Visit visit) {
   for (int r = outer; r > inner && r >= 1; --r) walk_ring(origin_x(), origin_y(), r, visit);
 }
 
-// The sum over the rays of `length` steps in the directions given.
-bool score_rays(const ScoringContext& c, const CellStep* steps, int count, int length) {
-  start_once_only();
-  int32_t sum = 0;
-  bool counted = false;
-  for (int d = 0; d < count; ++d)
-    walk_ray(steps[d], length, [&](int x, int y, int) {
-      if (const int a = take_cell(c, x, y, c.b, 0)) {
-        sum += ratio(c, a);
-        counted = true;
+// The figures one scorer weighs from one cell, in the order it weighs them. In the scorers that
+// take the best of several groups (a line's directions, a beam's), 0 closes each group.
+struct Visits {
+  static constexpr int CAPACITY = 2 * ACTOR_COUNT_MAX + 16;
+  uint8_t figures[CAPACITY];
+  int count = 0;
+  void add(int a) {
+    if (count < CAPACITY) figures[count++] = static_cast<uint8_t>(a);
+  }
+  void close_group() { add(0); }
+};
+static_assert(ACTOR_COUNT_MAX <= 256, "a visit holds a figure in a byte");
+
+// How a scorer makes its score of the blows it weighs.
+enum class Tally : uint8_t {
+  best,       // the best single blow, aimed at its figure
+  sum,        // all blows together, aimed at the area
+  best_line,  // the best group's sum, aimed at its last figure
+  best_beam,  // the best group's sum, aimed at the group's direction
+};
+
+// Weighs the visits in their order: every draw of a blow's worth comes as the scan met it.
+bool tally(const ScoringContext& c, Tally kind, const uint8_t* v, int n) {
+  switch (kind) {
+    case Tally::best: {
+      int32_t best = 0;
+      int winner = 0;
+      for (int i = 0; i < n; ++i) {
+        const int16_t r = ratio(c, v[i]);
+        if (r > best) best = r, winner = v[i];
       }
-    });
-  return counted && succeed(sum, 255);
+      return winner != 0 && succeed(best, winner);
+    }
+    case Tally::sum: {
+      int32_t sum = 0;
+      for (int i = 0; i < n; ++i) sum += ratio(c, v[i]);
+      return n > 0 && succeed(sum, 255);
+    }
+    case Tally::best_line: {
+      int32_t best = 0, sum = 0;
+      int winner = 0, last = 0;
+      for (int i = 0; i < n; ++i) {
+        if (v[i] != 0) {
+          sum += ratio(c, v[i]);
+          last = v[i];
+          continue;
+        }
+        if (last != 0 && sum > best) best = sum, winner = last;
+        sum = 0, last = 0;
+      }
+      return winner != 0 && succeed(best, winner);
+    }
+    case Tally::best_beam: {
+      int32_t best = 0, sum = 0;
+      int winner = -1, d = 0;
+      for (int i = 0; i < n; ++i) {
+        if (v[i] != 0) {
+          sum += ratio(c, v[i]);
+          continue;
+        }
+        if (sum > best) best = sum, winner = d;
+        ++d, sum = 0;
+      }
+      return winner >= 0 && succeed(best, winner);
+    }
+  }
+  return false;
 }
 
-}  // namespace
+Visits scratch_visits;
 
-bool score_best_single(const ScoringContext& c, int inner, int outer) {
+Visits& start_visits() {
+  scratch_visits.count = 0;
+  return scratch_visits;
+}
+
+void gather_best_single(const ScoringContext& c, int inner, int outer, Visits& v) {
   start_once_only();
-  int32_t best = 0;
-  int winner = 0;
   walk_rings(inner, outer, [&](int x, int y) {
     const int a = take_cell(c, x, y, c.b, 0);
-    if (a == 0 || !strikable(a)) return;
-    const int16_t r = ratio(c, a);
-    if (r > best) best = r, winner = a;
+    if (a != 0 && strikable(a)) v.add(a);
   });
-  return winner != 0 && succeed(best, winner);
 }
 
-bool score_best_on_rays(const ScoringContext& c, int inner, int outer) {
+void gather_best_on_rays(const ScoringContext& c, int inner, int outer, Visits& v) {
   start_once_only();
-  int32_t best = 0;
-  int winner = 0;
   for (const CellStep& step : ray_steps)
     walk_ray(step, outer, [&](int x, int y, int s) {
       if (s <= inner) return;
       const int a = take_cell(c, x, y, c.b, 0);
-      if (a == 0 || !strikable(a)) return;
-      const int16_t r = ratio(c, a);
-      if (r > best) best = r, winner = a;
+      if (a != 0 && strikable(a)) v.add(a);
     });
-  return winner != 0 && succeed(best, winner);
 }
 
-bool score_line(const ScoringContext& c, int inner, int outer) {
+void gather_line(const ScoringContext& c, int inner, int outer, Visits& v) {
   start_once_only();
-  int32_t best = 0;
-  int winner = 0;
   for (const CellStep& step : ray_steps) {
-    int32_t sum = 0;
-    int last = 0;
     walk_ray(step, outer, [&](int x, int y, int s) {
       if (s <= inner) return;
-      if (const int a = take_cell(c, x, y, c.b, 0)) {
-        sum += ratio(c, a);
-        last = a;
-      }
+      if (const int a = take_cell(c, x, y, c.b, 0)) v.add(a);
     });
-    if (last != 0 && sum > best) best = sum, winner = last;
+    v.close_group();
   }
-  return winner != 0 && succeed(best, winner);
 }
 
-bool score_beam(const ScoringContext& c, int inner, int outer) {
+void gather_beam(const ScoringContext& c, int inner, int outer, Visits& v) {
   start_once_only();
-  int32_t best = 0;
-  int winner = -1;
   for (int d = 0; d < 4; ++d) {
     const CellStep step = axis_steps[d];
     bool open[3] = {true, true, true};
-    int32_t sum = 0;
     for (int s = inner + 1; s <= outer; ++s) {
       const int x = origin_x() + step.dx * s;
       const int y = origin_y() + step.dy * s;
@@ -201,30 +240,74 @@ bool score_beam(const ScoringContext& c, int inner, int outer) {
           open[l] = false;
           continue;
         }
-        if (const int a = take_cell(c, lx[l], ly[l], c.b, 0)) sum += ratio(c, a);
+        if (const int a = take_cell(c, lx[l], ly[l], c.b, 0)) v.add(a);
       }
     }
-    if (sum > best) best = sum, winner = d;
+    v.close_group();
   }
-  return winner >= 0 && succeed(best, winner);
+}
+
+void gather_ring_area(const ScoringContext& c, int inner, int outer, Visits& v) {
+  start_once_only();
+  walk_rings(inner, outer, [&](int x, int y) {
+    if (const int a = take_cell(c, x, y, c.b, KEEP_SELF)) v.add(a);
+  });
+}
+
+// The rays of `length` steps in the directions given.
+void gather_rays(const ScoringContext& c, const CellStep* steps, int count, int length, Visits& v) {
+  start_once_only();
+  for (int d = 0; d < count; ++d)
+    walk_ray(steps[d], length, [&](int x, int y, int) {
+      if (const int a = take_cell(c, x, y, c.b, 0)) v.add(a);
+    });
+}
+
+void gather_visible_area(const ScoringContext& c, Visits& v);
+
+}  // namespace
+
+bool score_best_single(const ScoringContext& c, int inner, int outer) {
+  Visits& v = start_visits();
+  gather_best_single(c, inner, outer, v);
+  return tally(c, Tally::best, v.figures, v.count);
+}
+
+bool score_best_on_rays(const ScoringContext& c, int inner, int outer) {
+  Visits& v = start_visits();
+  gather_best_on_rays(c, inner, outer, v);
+  return tally(c, Tally::best, v.figures, v.count);
+}
+
+bool score_line(const ScoringContext& c, int inner, int outer) {
+  Visits& v = start_visits();
+  gather_line(c, inner, outer, v);
+  return tally(c, Tally::best_line, v.figures, v.count);
+}
+
+bool score_beam(const ScoringContext& c, int inner, int outer) {
+  Visits& v = start_visits();
+  gather_beam(c, inner, outer, v);
+  return tally(c, Tally::best_beam, v.figures, v.count);
 }
 
 bool score_ring_area(const ScoringContext& c, int inner, int outer) {
-  start_once_only();
-  int32_t sum = 0;
-  bool counted = false;
-  walk_rings(inner, outer, [&](int x, int y) {
-    if (const int a = take_cell(c, x, y, c.b, KEEP_SELF)) {
-      sum += ratio(c, a);
-      counted = true;
-    }
-  });
-  return counted && succeed(sum, 255);
+  Visits& v = start_visits();
+  gather_ring_area(c, inner, outer, v);
+  return tally(c, Tally::sum, v.figures, v.count);
 }
 
-bool score_eight_rays(const ScoringContext& c, int length) { return score_rays(c, ray_steps, 8, length); }
+bool score_eight_rays(const ScoringContext& c, int length) {
+  Visits& v = start_visits();
+  gather_rays(c, ray_steps, 8, length, v);
+  return tally(c, Tally::sum, v.figures, v.count);
+}
 
-bool score_axis_lines(const ScoringContext& c, int length) { return score_rays(c, axis_steps, 4, length); }
+bool score_axis_lines(const ScoringContext& c, int length) {
+  Visits& v = start_visits();
+  gather_rays(c, axis_steps, 4, length, v);
+  return tally(c, Tally::sum, v.figures, v.count);
+}
 
 namespace {
 
@@ -242,9 +325,7 @@ bool area_candidate(const ScoringContext& c, int a) {
   return actor_table[a].hidden == 0 && side_selected(a, c.b) && !is_confused(a) && a != c.figure;
 }
 
-}  // namespace
-
-bool score_visible_area(const ScoringContext& c) {
+void gather_visible_area(const ScoringContext& c, Visits& v) {
   if (c.reuse_ratios && area_pool_stamp != ratio_stamp) {
     area_pool_count = 0;
     for (int a = 1; a < actor_count && a < ACTOR_COUNT_MAX; ++a)
@@ -252,14 +333,11 @@ bool score_visible_area(const ScoringContext& c) {
         area_pool[area_pool_count++] = {actor_table[a].x, actor_table[a].y, static_cast<uint16_t>(a)};
     area_pool_stamp = ratio_stamp;
   }
-  int32_t sum = 0;
-  bool counted = false;
   auto weigh = [&](int a, int px, int py) {
     const int sx = px - camera_x;
     const int sy = py - camera_y;
     if (sx < 100 || sx > 527 || sy < 100 || sy > 373) return;
-    sum += ratio(c, a);
-    counted = true;
+    v.add(a);
   };
   if (c.reuse_ratios) {
     for (int i = 0; i < area_pool_count; ++i) weigh(area_pool[i].figure, area_pool[i].x, area_pool[i].y);
@@ -267,7 +345,14 @@ bool score_visible_area(const ScoringContext& c) {
     for (int a = 1; a < actor_count && a < ACTOR_COUNT_MAX; ++a)
       if (area_candidate(c, a)) weigh(a, actor_table[a].x, actor_table[a].y);
   }
-  return counted && succeed(sum, 255);
+}
+
+}  // namespace
+
+bool score_visible_area(const ScoringContext& c) {
+  Visits& v = start_visits();
+  gather_visible_area(c, v);
+  return tally(c, Tally::sum, v.figures, v.count);
 }
 
 namespace {
@@ -387,7 +472,152 @@ constexpr std::array<Scorer, 256> scorer_table = make_scorer_table();
 // The shapes that score the view from the tried cell: the camera follows the cell.
 bool scores_the_view(int shape) { return shape == 6 || shape == 11 || shape == 13; }
 
+// The scorers that weigh blows, as the scan of what they meet and the tally of its worth; the
+// same as their entries in scorer_table. The other scorers weigh no blow: their answer from a
+// cell is the same for every action of their shape.
+struct ShapeScan {
+  void (*gather)(const ScoringContext&, Visits&);
+  Tally tally;
+};
+
+constexpr std::array<ShapeScan, 256> make_scan_table() {
+  std::array<ShapeScan, 256> t{};
+  t[0] = {[](const ScoringContext& c, Visits& v) { gather_best_on_rays(c, 3, 5, v); }, Tally::best};
+  t[6] = {gather_visible_area, Tally::sum};
+  t[7] = {[](const ScoringContext& c, Visits& v) { gather_ring_area(c, 0, 3, v); }, Tally::sum};
+  t[18] = {[](const ScoringContext& c, Visits& v) { gather_beam(c, 0, 5, v); }, Tally::best_beam};
+  t[19] = {[](const ScoringContext& c, Visits& v) { gather_beam(c, 3, 6, v); }, Tally::best_beam};
+  t[21] = {[](const ScoringContext& c, Visits& v) { gather_rays(c, ray_steps, 8, 5, v); }, Tally::sum};
+  t[22] = {[](const ScoringContext& c, Visits& v) { gather_best_single(c, 0, 4, v); }, Tally::best};
+  t[23] = {[](const ScoringContext& c, Visits& v) { gather_ring_area(c, 0, 4, v); }, Tally::sum};
+  t[25] = {[](const ScoringContext& c, Visits& v) { gather_rays(c, axis_steps, 4, 5, v); }, Tally::sum};
+  t[254] = {[](const ScoringContext& c, Visits& v) {
+              switch (weapon_kind_of(c.figure)) {
+                case 0:
+                case 2:
+                  gather_best_single(c, 0, 1, v);
+                  break;
+                case 1:
+                  gather_best_on_rays(c, 3, 5, v);
+                  break;
+                default:
+                  gather_best_on_rays(c, 1, 2, v);
+                  break;
+              }
+            },
+            Tally::best};
+  t[255] = {[](const ScoringContext& c, Visits& v) {
+              if (weapon_kind_of(c.figure) == 1)
+                gather_line(c, 3, 6, v);
+              else
+                gather_line(c, 0, 5, v);
+            },
+            Tally::best_line};
+  return t;
+}
+
+constexpr std::array<ShapeScan, 256> scan_table = make_scan_table();
+
+// What one decision's evaluations share: the cells the figure may act from, and per shape what
+// its scan met from each of them (for a scorer that weighs no blow, its answer).
+struct TriedCell {
+  int16_t x, y;
+};
+struct CellAnswer {
+  bool ok;
+  int16_t score;
+  uint16_t target;
+};
+struct ShapeMemo {
+  uint32_t session = 0;  // the session whose scans these are; complete once set
+  std::vector<uint32_t> ends;
+  std::vector<uint8_t> figures;
+  std::vector<CellAnswer> answers;
+};
+// A whole evaluation that drew no number: any action of the same shape and blow weighs the same.
+struct Outcome {
+  int shape;
+  uint16_t action_class;
+  int16_t power, cost, attack;
+  bool found;
+  int16_t best, cell_x, cell_y, target;
+  int16_t score_left;
+  uint16_t target_left;
+  int16_t dest_x_left, dest_y_left;
+  uint16_t basic_left;
+};
+struct Session {
+  int depth = 0;
+  uint32_t stamp = 0;
+  bool keyed = false;
+  uint16_t figure = 0;
+  int b = 0, reach = 0;
+  std::vector<TriedCell> cells;
+  ShapeMemo shapes[256];
+  std::vector<Outcome> outcomes;
+};
+Session session;
+
+bool usable_session(uint16_t f, int b, int reach) {
+  if (session.depth == 0) return false;
+  if (!session.keyed) {
+    session.keyed = true;
+    session.figure = f, session.b = b, session.reach = reach;
+    session.cells.clear();
+    session.outcomes.clear();
+    const int cx = actor_table[f].cell_x;
+    const int cy = actor_table[f].cell_y;
+    auto try_cell = [&](int x, int y) {
+      if (!is_on_grid(x, y)) return;
+      if (is_scan_blocked(x, y) || movable_map[cell_index(x, y)] != 1) return;
+      const int standing = cell_occupant(x, y);
+      if (standing != 0 && standing != f) return;
+      session.cells.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+    };
+    try_cell(cx, cy);
+    for (int r = 1; r <= reach; ++r) walk_ring(cx, cy, r, try_cell);
+  }
+  return session.figure == f && session.b == b && session.reach == reach;
+}
+
+// The scorer's answer from tried cell i, scanned once per shape and session.
+bool memo_score(ShapeMemo& memo, bool recording, int shape, Scorer scorer, const ScoringContext& c,
+                size_t i) {
+  const ShapeScan& scan = scan_table[static_cast<size_t>(shape)];
+  if (scan.gather == nullptr) {
+    if (!recording) {
+      const CellAnswer& r = memo.answers[i];
+      return r.ok && succeed(r.score, r.target);
+    }
+    const bool ok = scorer(c);
+    memo.answers.push_back({ok, ok ? eval_score : int16_t{0}, ok ? ai_target : uint16_t{0}});
+    return ok;
+  }
+  if (shape == 254) eval_basic_attack = 1;
+  if (!recording) {
+    const uint32_t begin = i == 0 ? 0 : memo.ends[i - 1];
+    return tally(c, scan.tally, memo.figures.data() + begin, static_cast<int>(memo.ends[i] - begin));
+  }
+  Visits& v = start_visits();
+  scan.gather(c, v);
+  memo.figures.insert(memo.figures.end(), v.figures, v.figures + v.count);
+  memo.ends.push_back(static_cast<uint32_t>(memo.figures.size()));
+  return tally(c, scan.tally, v.figures, v.count);
+}
+
 }  // namespace
+
+CellScoringSession::CellScoringSession() {
+  if (session.depth++ == 0) {
+    session.keyed = false;
+    if (++session.stamp == 0) {
+      for (ShapeMemo& m : session.shapes) m.session = 0;
+      session.stamp = 1;
+    }
+  }
+}
+
+CellScoringSession::~CellScoringSession() { --session.depth; }
 
 Scorer scorer_for_shape(int shape) {
   return shape >= 0 && shape < 256 ? scorer_table[static_cast<size_t>(shape)] : nullptr;
@@ -408,19 +638,25 @@ uint16_t evaluate_action_from_cells(int reach, uint16_t f, int b, int shape, int
   AiCandidate& candidate = ai_candidates[k];
   int16_t best = 0;
   bool found = false;
-  auto try_cell = [&](int x, int y) {
-    if (!is_on_grid(x, y)) return;
-    const int index = cell_index(x, y);
-    if (is_scan_blocked(x, y) || movable_map[index] != 1) return;
-    const int standing = cell_occupant(x, y);
-    if (standing != 0 && standing != f) return;
+  const bool shared = usable_session(f, b, reach);
+  ShapeMemo* memo = shared && scorer != nullptr ? &session.shapes[static_cast<size_t>(shape)] : nullptr;
+  const bool recording = memo != nullptr && memo->session != session.stamp;
+  if (recording) {
+    memo->ends.clear();
+    memo->figures.clear();
+    memo->answers.clear();
+  }
+  auto score_cell = [&](int x, int y, size_t i) {
     if (follow_view) {
       const CellStep offset = step_pixel_offset({x - cx, y - cy});
       camera_x = static_cast<int16_t>(saved_x + offset.dx);
       camera_y = static_cast<int16_t>(saved_y + offset.dy);
     }
     stand_point(POINT_ACTOR, x, y);
-    if (scorer == nullptr || !scorer(context) || eval_score <= best) return;
+    if (scorer == nullptr) return;
+    const bool ok =
+        memo != nullptr ? memo_score(*memo, recording, shape, scorer, context, i) : scorer(context);
+    if (!ok || eval_score <= best) return;
     best = eval_score;
     found = true;
     candidate.score = best;
@@ -428,8 +664,48 @@ uint16_t evaluate_action_from_cells(int reach, uint16_t f, int b, int shape, int
     candidate.cell_y = static_cast<int16_t>(y);
     candidate.target = static_cast<int16_t>(ai_target);
   };
-  try_cell(cx, cy);
-  for (int r = 1; r <= reach; ++r) walk_ring(cx, cy, r, try_cell);
+  if (shared) {
+    const Outcome* same = nullptr;
+    for (const Outcome& o : session.outcomes)
+      if (o.shape == shape && o.action_class == eval_action_class && o.power == eval_power &&
+          o.cost == eval_cost && o.attack == context.attack)
+        same = &o;
+    if (same != nullptr) {
+      // Every cell would weigh the same blows as before, with no draw among them.
+      if (!session.cells.empty()) stand_point(POINT_ACTOR, session.cells.back().x, session.cells.back().y);
+      found = same->found;
+      if (found) {
+        candidate.score = same->best;
+        candidate.cell_x = same->cell_x;
+        candidate.cell_y = same->cell_y;
+        candidate.target = same->target;
+      }
+      eval_score = same->score_left;
+      ai_target = same->target_left;
+      ai_dest_x = same->dest_x_left;
+      ai_dest_y = same->dest_y_left;
+      eval_basic_attack = same->basic_left;
+    } else {
+      const uint32_t seed = random_seed;
+      for (size_t i = 0; i < session.cells.size(); ++i) score_cell(session.cells[i].x, session.cells[i].y, i);
+      if (memo != nullptr) memo->session = session.stamp;
+      if (random_seed == seed)
+        session.outcomes.push_back({shape, eval_action_class, eval_power, eval_cost, context.attack, found,
+                                    best, candidate.cell_x, candidate.cell_y, candidate.target, eval_score,
+                                    ai_target, ai_dest_x, ai_dest_y, eval_basic_attack});
+    }
+  } else {
+    auto try_cell = [&](int x, int y) {
+      if (!is_on_grid(x, y)) return;
+      const int index = cell_index(x, y);
+      if (is_scan_blocked(x, y) || movable_map[index] != 1) return;
+      const int standing = cell_occupant(x, y);
+      if (standing != 0 && standing != f) return;
+      score_cell(x, y, 0);
+    };
+    try_cell(cx, cy);
+    for (int r = 1; r <= reach; ++r) walk_ring(cx, cy, r, try_cell);
+  }
   if ((shape == 11 || shape == 14) && game_rand() % 6 != 1) found = false;
   camera_x = saved_x;
   camera_y = saved_y;
