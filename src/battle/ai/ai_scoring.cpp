@@ -416,11 +416,24 @@ bool confusable(int a) {
       battle_status_table[a].side == SIDE_COMPUTER ? character_of(static_cast<uint16_t>(a)) : nullptr;
   return row == nullptr || (row->condition != CONDITION_CLONE && row->condition != CONDITION_SUMMON);
 }
+
+// A figure of the flagged sides on rings 1..outer around (x0, y0), on a cell not blocked: the
+// ring search of the move phase finds one (whole rings) exactly then.
+bool any_on_rings(int x0, int y0, int flag, int outer) {
+  for (int y = y0 - outer; y <= y0 + outer; ++y)
+    for (int x = x0 - outer; x <= x0 + outer; ++x) {
+      if (x == x0 && y == y0) continue;
+      const int a = scan_occupant(x, y);
+      if (a != 0 && side_selected(a, flag)) return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 bool score_confusion(const ScoringContext& c) {
-  find_targets_in_rings(POINT_ACTOR, static_cast<uint16_t>(c.b | 0x8000), 0, 4);
-  if (target_count == 0) return false;
+  // Only whether anyone is near counts: the list is not made.
+  if (!any_on_rings(origin_x(), origin_y(), c.b, 4)) return false;
   // The first of the visible foes that confusion can take; the scan stops there.
   const int a = first_visible_figure(origin_x(), origin_y(), c.b, confusable);
   return a != 0 && succeed(400, a);
