@@ -47,6 +47,41 @@ enum TargetRule : unsigned {
   KEEP_SELF = 2,      // the acting figure still counts
 };
 
+// The field as one decision's scans read it: per cell FIELD_BLOCKED when it is off the grid or
+// blocked, else the figure standing there (0 none); filled around the acting figure for its
+// reach and the farthest any scan goes from a cell it tries (a beam's six steps and a side).
+constexpr int FIELD_MARGIN = 8;
+constexpr int FIELD_STRIDE = MAP_CELLS + 2 * FIELD_MARGIN;
+constexpr uint8_t FIELD_BLOCKED = 255;
+static_assert(ACTOR_COUNT_MAX < FIELD_BLOCKED, "a field cell holds a figure in a byte");
+uint8_t field_cells[FIELD_STRIDE * FIELD_STRIDE];
+// Set while a decision's evaluation reads the field; the map itself otherwise.
+const uint8_t* field = nullptr;
+
+void fill_field(int cx, int cy, int reach) {
+  const int span = reach + FIELD_MARGIN;
+  const int top = std::max(cy - span, -FIELD_MARGIN),
+            bottom = std::min(cy + span, MAP_CELLS + FIELD_MARGIN - 1);
+  const int left = std::max(cx - span, -FIELD_MARGIN),
+            right = std::min(cx + span, MAP_CELLS + FIELD_MARGIN - 1);
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      field_cells[(y + FIELD_MARGIN) * FIELD_STRIDE + x + FIELD_MARGIN] =
+          is_scan_blocked(x, y) ? FIELD_BLOCKED : static_cast<uint8_t>(cell_occupant(x, y));
+}
+
+int field_word(int x, int y) {
+  if (field != nullptr) return field[(y + FIELD_MARGIN) * FIELD_STRIDE + x + FIELD_MARGIN];
+  return is_scan_blocked(x, y) ? FIELD_BLOCKED : cell_occupant(x, y);
+}
+
+// is_scan_blocked and scan_occupant, read from the field while there is one.
+bool scan_blocked(int x, int y) { return field_word(x, y) == FIELD_BLOCKED; }
+int occupant_on_scan(int x, int y) {
+  const int w = field_word(x, y);
+  return w == FIELD_BLOCKED ? 0 : w;
+}
+
 // The target test on the figure standing on a scanned cell; 0 when none passes.
 int take_target(const ScoringContext& c, int a, int flag, unsigned rules) {
   if (a == 0 || !side_selected(a, flag)) return 0;
@@ -56,7 +91,7 @@ int take_target(const ScoringContext& c, int a, int flag, unsigned rules) {
 }
 
 int take_cell(const ScoringContext& c, int x, int y, int flag, unsigned rules) {
-  return take_target(c, scan_occupant(x, y), flag, rules);
+  return take_target(c, occupant_on_scan(x, y), flag, rules);
 }
 
 // A basic attack weighs only figures that plain attacks can hurt.
@@ -108,7 +143,7 @@ void walk_ray(CellStep step, int last, Visit visit) {
   for (int s = 1; s <= last; ++s) {
     const int x = x0 + step.dx * s;
     const int y = y0 + step.dy * s;
-    if (is_scan_blocked(x, y)) return;
+    if (scan_blocked(x, y)) return;
     visit(x, y, s);
   }
 }
@@ -236,7 +271,7 @@ void gather_beam(const ScoringContext& c, int inner, int outer, Visits& v) {
       const int ly[3] = {y, y - step.dx, y + step.dx};
       for (int l = 0; l < 3; ++l) {
         if (!open[l]) continue;
-        if (is_scan_blocked(lx[l], ly[l])) {
+        if (scan_blocked(lx[l], ly[l])) {
           open[l] = false;
           continue;
         }
@@ -423,7 +458,7 @@ bool any_on_rings(int x0, int y0, int flag, int outer) {
   for (int y = y0 - outer; y <= y0 + outer; ++y)
     for (int x = x0 - outer; x <= x0 + outer; ++x) {
       if (x == x0 && y == y0) continue;
-      const int a = scan_occupant(x, y);
+      const int a = occupant_on_scan(x, y);
       if (a != 0 && side_selected(a, flag)) return true;
     }
   return false;
@@ -589,6 +624,7 @@ bool usable_session(uint16_t f, int b, int reach) {
     };
     try_cell(cx, cy);
     for (int r = 1; r <= reach; ++r) walk_ring(cx, cy, r, try_cell);
+    fill_field(cx, cy, reach);
   }
   return session.figure == f && session.b == b && session.reach == reach;
 }
@@ -678,6 +714,7 @@ uint16_t evaluate_action_from_cells(int reach, uint16_t f, int b, int shape, int
     candidate.target = static_cast<int16_t>(ai_target);
   };
   if (shared) {
+    field = field_cells;
     const Outcome* same = nullptr;
     for (const Outcome& o : session.outcomes)
       if (o.shape == shape && o.action_class == eval_action_class && o.power == eval_power &&
@@ -707,6 +744,7 @@ uint16_t evaluate_action_from_cells(int reach, uint16_t f, int b, int shape, int
                                     best, candidate.cell_x, candidate.cell_y, candidate.target, eval_score,
                                     ai_target, ai_dest_x, ai_dest_y, eval_basic_attack});
     }
+    field = nullptr;
   } else {
     auto try_cell = [&](int x, int y) {
       if (!is_on_grid(x, y)) return;
