@@ -154,6 +154,32 @@ void walk_rings(int inner, int outer, Visit visit) {
   for (int r = outer; r > inner && r >= 1; --r) walk_ring(origin_x(), origin_y(), r, visit);
 }
 
+// The figures on rings 1..NEAR_RINGS around the cell being tried, in the order the ring walk
+// meets them (the outer rings first), each with its ring: known while a decision's evaluation
+// scores a cell.
+constexpr int NEAR_RINGS = 4;
+struct NearFigure {
+  uint8_t figure;
+  uint8_t ring;
+};
+const NearFigure* near_first = nullptr;
+const NearFigure* near_last = nullptr;
+bool near_known = false;
+
+// visit(a) for the figure a on each cell of the rings outer down to inner + 1 around the origin
+// that has one, the cells off the grid or blocked left out.
+template <class Visit>
+void walk_ring_figures(int inner, int outer, Visit visit) {
+  if (near_known && outer <= NEAR_RINGS) {
+    for (const NearFigure* n = near_first; n != near_last; ++n)
+      if (n->ring > inner && n->ring <= outer) visit(n->figure);
+    return;
+  }
+  walk_rings(inner, outer, [&](int x, int y) {
+    if (const int a = occupant_on_scan(x, y)) visit(a);
+  });
+}
+
 // The figures one scorer weighs from one cell, in the order it weighs them. In the scorers that
 // take the best of several groups (a line's directions, a beam's), 0 closes each group.
 struct Visits {
@@ -232,8 +258,8 @@ Visits& start_visits() {
 
 void gather_best_single(const ScoringContext& c, int inner, int outer, Visits& v) {
   start_once_only();
-  walk_rings(inner, outer, [&](int x, int y) {
-    const int a = take_cell(c, x, y, c.b, 0);
+  walk_ring_figures(inner, outer, [&](int figure) {
+    const int a = take_target(c, figure, c.b, 0);
     if (a != 0 && strikable(a)) v.add(a);
   });
 }
@@ -284,8 +310,8 @@ void gather_beam(const ScoringContext& c, int inner, int outer, Visits& v) {
 
 void gather_ring_area(const ScoringContext& c, int inner, int outer, Visits& v) {
   start_once_only();
-  walk_rings(inner, outer, [&](int x, int y) {
-    if (const int a = take_cell(c, x, y, c.b, KEEP_SELF)) v.add(a);
+  walk_ring_figures(inner, outer, [&](int figure) {
+    if (const int a = take_target(c, figure, c.b, KEEP_SELF)) v.add(a);
   });
 }
 
@@ -399,9 +425,9 @@ bool badly_hurt(int a) {
 bool score_heal_one(const ScoringContext& c, int inner, int outer) {
   start_once_only();
   int winner = 0;
-  walk_rings(inner, outer, [&](int x, int y) {
+  walk_ring_figures(inner, outer, [&](int figure) {
     if (winner != 0) return;
-    const int a = take_cell(c, x, y, 1 - c.b, 0);
+    const int a = take_target(c, figure, 1 - c.b, 0);
     if (a != 0 && badly_hurt(a)) winner = a;
   });
   return winner != 0 && succeed(32000, winner);
@@ -411,8 +437,8 @@ bool score_heal_near(const ScoringContext& c, int inner, int outer) {
   start_once_only();
   int32_t sum = 0;
   bool met = false;
-  walk_rings(inner, outer, [&](int x, int y) {
-    const int a = take_cell(c, x, y, 1 - c.b, 0);
+  walk_ring_figures(inner, outer, [&](int figure) {
+    const int a = take_target(c, figure, 1 - c.b, 0);
     if (a == 0) return;
     met = true;
     if (badly_hurt(a)) sum += 200;
@@ -601,6 +627,8 @@ struct Session {
   uint16_t figure = 0;
   int b = 0, reach = 0;
   std::vector<TriedCell> cells;
+  std::vector<NearFigure> near;
+  std::vector<uint32_t> near_ends;  // per tried cell, the end of its figures in `near`
   ShapeMemo shapes[256];
   std::vector<Outcome> outcomes;
 };
@@ -625,6 +653,17 @@ bool usable_session(uint16_t f, int b, int reach) {
     try_cell(cx, cy);
     for (int r = 1; r <= reach; ++r) walk_ring(cx, cy, r, try_cell);
     fill_field(cx, cy, reach);
+    session.near.clear();
+    session.near_ends.clear();
+    for (const TriedCell& t : session.cells) {
+      for (int r = NEAR_RINGS; r >= 1; --r)
+        walk_ring(t.x, t.y, r, [&](int x, int y) {
+          const int w = field_cells[(y + FIELD_MARGIN) * FIELD_STRIDE + x + FIELD_MARGIN];
+          if (w != 0 && w != FIELD_BLOCKED)
+            session.near.push_back({static_cast<uint8_t>(w), static_cast<uint8_t>(r)});
+        });
+      session.near_ends.push_back(static_cast<uint32_t>(session.near.size()));
+    }
   }
   return session.figure == f && session.b == b && session.reach == reach;
 }
@@ -737,7 +776,13 @@ uint16_t evaluate_action_from_cells(int reach, uint16_t f, int b, int shape, int
       eval_basic_attack = same->basic_left;
     } else {
       const uint32_t seed = random_seed;
-      for (size_t i = 0; i < session.cells.size(); ++i) score_cell(session.cells[i].x, session.cells[i].y, i);
+      near_known = true;
+      for (size_t i = 0; i < session.cells.size(); ++i) {
+        near_first = session.near.data() + (i == 0 ? 0 : session.near_ends[i - 1]);
+        near_last = session.near.data() + session.near_ends[i];
+        score_cell(session.cells[i].x, session.cells[i].y, i);
+      }
+      near_known = false;
       if (memo != nullptr) memo->session = session.stamp;
       if (random_seed == seed)
         session.outcomes.push_back({shape, eval_action_class, eval_power, eval_cost, context.attack, found,
