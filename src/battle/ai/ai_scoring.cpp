@@ -446,10 +446,42 @@ bool score_heal_near(const ScoringContext& c, int inner, int outer) {
   return met && succeed(sum, 255);
 }
 
+namespace {
+
+// The friends a heal of the view weighs in one evaluation: those that pass the target test
+// wherever the cell tried is (each is met once in the scan), with their want of healing.
+struct HealFigure {
+  int16_t x, y;
+  bool hurt;
+};
+HealFigure heal_pool[ACTOR_COUNT_MAX];
+int heal_pool_count = 0;
+uint32_t heal_pool_stamp = 0;
+
+}  // namespace
+
 bool score_heal_visible(const ScoringContext& c) {
-  start_once_only();
   int32_t sum = 0;
   bool met = false;
+  const auto weigh = [&](int px, int py, bool hurt) {
+    const int sx = px - camera_x;
+    const int sy = py - camera_y;
+    if (sx < 0 || sx > 591 || sy < 0 || sy > 455) return;
+    met = true;
+    if (hurt) sum += 255;
+  };
+  if (c.reuse_ratios) {
+    if (heal_pool_stamp != ratio_stamp) {
+      heal_pool_count = 0;
+      for (int a = 1; a < actor_count && a < ACTOR_COUNT_MAX; ++a)
+        if (side_selected(a, 1 - c.b) && !is_confused(a))
+          heal_pool[heal_pool_count++] = {actor_table[a].x, actor_table[a].y, badly_hurt(a)};
+      heal_pool_stamp = ratio_stamp;
+    }
+    for (int i = 0; i < heal_pool_count; ++i) weigh(heal_pool[i].x, heal_pool[i].y, heal_pool[i].hurt);
+    return met && succeed(sum, 255);
+  }
+  start_once_only();
   for (int a = 1; a < actor_count && a < ACTOR_COUNT_MAX; ++a) {
     const ActorRecord& r = actor_table[a];
     const int sx = r.x - camera_x;
