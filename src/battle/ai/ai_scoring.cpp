@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "battle/ai/action_estimate.h"
@@ -70,13 +71,13 @@ void fill_field(int cx, int cy, int reach) {
           is_scan_blocked(x, y) ? FIELD_BLOCKED : static_cast<uint8_t>(cell_occupant(x, y));
 }
 
+// FIELD_BLOCKED for a cell off the grid or blocked, else the figure standing there (0 none).
 int field_word(int x, int y) {
   if (field != nullptr) return field[(y + FIELD_MARGIN) * FIELD_STRIDE + x + FIELD_MARGIN];
   return is_scan_blocked(x, y) ? FIELD_BLOCKED : cell_occupant(x, y);
 }
 
-// is_scan_blocked and scan_occupant, read from the field while there is one.
-bool scan_blocked(int x, int y) { return field_word(x, y) == FIELD_BLOCKED; }
+// scan_occupant, read from the field while there is one.
 int occupant_on_scan(int x, int y) {
   const int w = field_word(x, y);
   return w == FIELD_BLOCKED ? 0 : w;
@@ -88,10 +89,6 @@ int take_target(const ScoringContext& c, int a, int flag, unsigned rules) {
   if ((rules & KEEP_CONFUSED) == 0 && is_confused(a)) return 0;
   if ((rules & KEEP_SELF) == 0 && a == c.figure) return 0;
   return take_once(a) ? a : 0;
-}
-
-int take_cell(const ScoringContext& c, int x, int y, int flag, unsigned rules) {
-  return take_target(c, occupant_on_scan(x, y), flag, rules);
 }
 
 // A basic attack weighs only figures that plain attacks can hurt.
@@ -135,16 +132,15 @@ bool succeed(int32_t score, int target) {
 }
 
 // Steps 1 .. last of a ray from the origin, ending at its first cell off the grid or blocked;
-// visit(x, y, step).
+// visit(figure, step) for each cell, with the figure standing there (0 none).
 template <class Visit>
 void walk_ray(CellStep step, int last, Visit visit) {
   const int x0 = origin_x();
   const int y0 = origin_y();
   for (int s = 1; s <= last; ++s) {
-    const int x = x0 + step.dx * s;
-    const int y = y0 + step.dy * s;
-    if (scan_blocked(x, y)) return;
-    visit(x, y, s);
+    const int w = field_word(x0 + step.dx * s, y0 + step.dy * s);
+    if (w == FIELD_BLOCKED) return;
+    visit(w, s);
   }
 }
 
@@ -267,9 +263,9 @@ void gather_best_single(const ScoringContext& c, int inner, int outer, Visits& v
 void gather_best_on_rays(const ScoringContext& c, int inner, int outer, Visits& v) {
   start_once_only();
   for (const CellStep& step : ray_steps)
-    walk_ray(step, outer, [&](int x, int y, int s) {
+    walk_ray(step, outer, [&](int figure, int s) {
       if (s <= inner) return;
-      const int a = take_cell(c, x, y, c.b, 0);
+      const int a = take_target(c, figure, c.b, 0);
       if (a != 0 && strikable(a)) v.add(a);
     });
 }
@@ -277,9 +273,9 @@ void gather_best_on_rays(const ScoringContext& c, int inner, int outer, Visits& 
 void gather_line(const ScoringContext& c, int inner, int outer, Visits& v) {
   start_once_only();
   for (const CellStep& step : ray_steps) {
-    walk_ray(step, outer, [&](int x, int y, int s) {
+    walk_ray(step, outer, [&](int figure, int s) {
       if (s <= inner) return;
-      if (const int a = take_cell(c, x, y, c.b, 0)) v.add(a);
+      if (const int a = take_target(c, figure, c.b, 0)) v.add(a);
     });
     v.close_group();
   }
@@ -297,11 +293,12 @@ void gather_beam(const ScoringContext& c, int inner, int outer, Visits& v) {
       const int ly[3] = {y, y - step.dx, y + step.dx};
       for (int l = 0; l < 3; ++l) {
         if (!open[l]) continue;
-        if (scan_blocked(lx[l], ly[l])) {
+        const int w = field_word(lx[l], ly[l]);
+        if (w == FIELD_BLOCKED) {
           open[l] = false;
           continue;
         }
-        if (const int a = take_cell(c, lx[l], ly[l], c.b, 0)) v.add(a);
+        if (const int a = take_target(c, w, c.b, 0)) v.add(a);
       }
     }
     v.close_group();
@@ -319,8 +316,8 @@ void gather_ring_area(const ScoringContext& c, int inner, int outer, Visits& v) 
 void gather_rays(const ScoringContext& c, const CellStep* steps, int count, int length, Visits& v) {
   start_once_only();
   for (int d = 0; d < count; ++d)
-    walk_ray(steps[d], length, [&](int x, int y, int) {
-      if (const int a = take_cell(c, x, y, c.b, 0)) v.add(a);
+    walk_ray(steps[d], length, [&](int figure, int) {
+      if (const int a = take_target(c, figure, c.b, 0)) v.add(a);
     });
 }
 
@@ -687,13 +684,21 @@ bool usable_session(uint16_t f, int b, int reach) {
     fill_field(cx, cy, reach);
     session.near.clear();
     session.near_ends.clear();
-    for (const TriedCell& t : session.cells) {
+    // The ring walk around a cell as steps through the field, the same for every cell.
+    static const std::vector<std::pair<int, uint8_t>> walk = [] {
+      std::vector<std::pair<int, uint8_t>> steps;
       for (int r = NEAR_RINGS; r >= 1; --r)
-        walk_ring(t.x, t.y, r, [&](int x, int y) {
-          const int w = field_cells[(y + FIELD_MARGIN) * FIELD_STRIDE + x + FIELD_MARGIN];
-          if (w != 0 && w != FIELD_BLOCKED)
-            session.near.push_back({static_cast<uint8_t>(w), static_cast<uint8_t>(r)});
+        walk_ring(0, 0, r, [&](int x, int y) {
+          steps.push_back({y * FIELD_STRIDE + x, static_cast<uint8_t>(r)});
         });
+      return steps;
+    }();
+    for (const TriedCell& t : session.cells) {
+      const uint8_t* centre = field_cells + (t.y + FIELD_MARGIN) * FIELD_STRIDE + t.x + FIELD_MARGIN;
+      for (const auto& [offset, r] : walk) {
+        const uint8_t w = centre[offset];
+        if (w != 0 && w != FIELD_BLOCKED) session.near.push_back({w, r});
+      }
       session.near_ends.push_back(static_cast<uint32_t>(session.near.size()));
     }
   }
