@@ -85,7 +85,8 @@ class DecisionsTest : public AiBattleTest, public ::testing::WithParamInterface<
       });
   }
 
-  Decision decide(const Case& c) {
+  // The case's field, the acting figure in its middle; returns the figure.
+  uint16_t set_up(const Case& c) {
     custom_kind(0, every_action(), c.side == SIDE_ENEMY ? 1 : 2, static_cast<uint16_t>(c.weapon));
     uint16_t f = 0;
     if (c.side == SIDE_ENEMY) {
@@ -111,7 +112,11 @@ class DecisionsTest : public AiBattleTest, public ::testing::WithParamInterface<
     open_square(CX, CY, c.reach);
     move_range = static_cast<int16_t>(c.reach);
     seed_random(c.seed);
-    plan_ai_move(c.reach, f);
+    return f;
+  }
+
+  Decision decide(const Case& c) {
+    plan_ai_move(c.reach, set_up(c));
     Decision d{ai_action,      ai_choice, ai_target, ai_dest_x,  ai_dest_y,
                targeting_mode, targets(), 0,         2166136261u};
     d.next_rand = game_rand();
@@ -203,6 +208,56 @@ const Decision expected[] = {
     {0x8005, 1, 255, 61, 59, 2, {2, 8, 25, 37, 4, 18, 11, 6, 32, 13}, 25916, 0xF5B145F3u},
 };
 static_assert(std::size(cases) == std::size(expected));
+
+// Everything one evaluation leaves behind it.
+struct Evaluation {
+  uint16_t found;
+  AiCandidate candidate;
+  int16_t score_left;
+  uint16_t target_left;
+  int16_t dest_x, dest_y, point_x, point_y, camera_x_left, camera_y_left;
+  uint16_t basic_left;
+  uint32_t seed;
+  bool operator==(const Evaluation& o) const {
+    return found == o.found && candidate.code == o.candidate.code && candidate.score == o.candidate.score &&
+           candidate.cell_x == o.candidate.cell_x && candidate.cell_y == o.candidate.cell_y &&
+           candidate.target == o.candidate.target && score_left == o.score_left &&
+           target_left == o.target_left && dest_x == o.dest_x && dest_y == o.dest_y && point_x == o.point_x &&
+           point_y == o.point_y && camera_x_left == o.camera_x_left && camera_y_left == o.camera_y_left &&
+           basic_left == o.basic_left && seed == o.seed;
+  }
+};
+
+// Every candidate, usable or not, evaluated in turn from the same start.
+std::vector<Evaluation> evaluate_all(uint16_t f, int reach, uint32_t seed) {
+  seed_random(seed);
+  read_ai_actions(f);
+  const int b = foe_flag(f, true);
+  std::vector<Evaluation> all;
+  for (int k = 0; k < ai_candidate_count; ++k) {
+    const uint16_t found = evaluate_action_from_cells(
+        reach, f, b, effect_kind_of_action(ai_candidates[k].code), ai_candidates[k].code, k);
+    all.push_back({found, ai_candidates[k], eval_score, ai_target, ai_dest_x, ai_dest_y,
+                   actor_table[POINT_ACTOR].cell_x, actor_table[POINT_ACTOR].cell_y, camera_x, camera_y,
+                   eval_basic_attack, random_seed});
+  }
+  return all;
+}
+
+TEST_P(DecisionsTest, TheEvaluationsOfOneDecisionWeighAsEachAlone) {
+  const Case& c = GetParam();
+  const uint16_t f = set_up(c);
+  const std::vector<Evaluation> alone = evaluate_all(f, c.reach, c.seed);
+  std::vector<Evaluation> together;
+  {
+    const CellScoringSession session;
+    together = evaluate_all(f, c.reach, c.seed);
+  }
+  ASSERT_EQ(alone.size(), together.size());
+  EXPECT_GE(alone.size(), 50u);  // the attack and nearly every special and spell
+  for (size_t k = 0; k < alone.size(); ++k)
+    EXPECT_TRUE(alone[k] == together[k]) << "candidate " << int{alone[k].candidate.code};
+}
 
 TEST_P(DecisionsTest, TheDecisionOfACrowdedFieldStaysAsItWas) {
   const Case& c = GetParam();
