@@ -112,6 +112,7 @@ class DecisionsTest : public AiBattleTest, public ::testing::WithParamInterface<
     open_square(CX, CY, c.reach);
     move_range = static_cast<int16_t>(c.reach);
     seed_random(c.seed);
+    targeting_mode = 0;  // a retreat leaves it as it found it
     return f;
   }
 
@@ -175,7 +176,7 @@ const Decision expected[] = {
      {3, 5, 7, 10, 12, 14, 15, 17, 19, 22, 24, 26, 27, 29, 31, 34, 36, 38, 39, 41, 43, 46, 48, 49},
      6799,
      0xE7A41915u},
-    {0x8003, 0, 0, 69, 51, 2, {}, 48, 0x811C9DC5u},
+    {0x8003, 0, 0, 69, 51, 0, {}, 48, 0x811C9DC5u},
     {0x8007,
      59,
      255,
