@@ -199,19 +199,24 @@ enum class Tally : uint8_t {
 
 // Weighs the visits in their order: every draw of a blow's worth comes as the scan met it.
 bool tally(const ScoringContext& c, Tally kind, const uint8_t* v, int n) {
+  // A worth already worked out in this evaluation is read straight from the memo.
+  const uint32_t stamp = ratio_stamp;
+  const auto weigh = [&](int a) {
+    return c.reuse_ratios && ratio_memo_stamp[a] == stamp ? ratio_memo[a] : ratio(c, a);
+  };
   switch (kind) {
     case Tally::best: {
       int32_t best = 0;
       int winner = 0;
       for (int i = 0; i < n; ++i) {
-        const int16_t r = ratio(c, v[i]);
+        const int16_t r = weigh(v[i]);
         if (r > best) best = r, winner = v[i];
       }
       return winner != 0 && succeed(best, winner);
     }
     case Tally::sum: {
       int32_t sum = 0;
-      for (int i = 0; i < n; ++i) sum += ratio(c, v[i]);
+      for (int i = 0; i < n; ++i) sum += weigh(v[i]);
       return n > 0 && succeed(sum, 255);
     }
     case Tally::best_line: {
@@ -219,7 +224,7 @@ bool tally(const ScoringContext& c, Tally kind, const uint8_t* v, int n) {
       int winner = 0, last = 0;
       for (int i = 0; i < n; ++i) {
         if (v[i] != 0) {
-          sum += ratio(c, v[i]);
+          sum += weigh(v[i]);
           last = v[i];
           continue;
         }
@@ -233,7 +238,7 @@ bool tally(const ScoringContext& c, Tally kind, const uint8_t* v, int n) {
       int winner = -1, d = 0;
       for (int i = 0; i < n; ++i) {
         if (v[i] != 0) {
-          sum += ratio(c, v[i]);
+          sum += weigh(v[i]);
           continue;
         }
         if (sum > best) best = sum, winner = d;
