@@ -288,12 +288,14 @@ void gather_line(const ScoringContext& c, int inner, int outer, Visits& v) {
 
 void gather_beam(const ScoringContext& c, int inner, int outer, Visits& v) {
   start_once_only();
+  const int x0 = origin_x();
+  const int y0 = origin_y();
   for (int d = 0; d < 4; ++d) {
     const CellStep step = axis_steps[d];
     bool open[3] = {true, true, true};
     for (int s = inner + 1; s <= outer; ++s) {
-      const int x = origin_x() + step.dx * s;
-      const int y = origin_y() + step.dy * s;
+      const int x = x0 + step.dx * s;
+      const int y = y0 + step.dy * s;
       const int lx[3] = {x, x - step.dy, x + step.dy};
       const int ly[3] = {y, y - step.dx, y + step.dx};
       for (int l = 0; l < 3; ++l) {
