@@ -1,0 +1,317 @@
+#include "support/town_visitor.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "battle/sprite_kinds.h"
+#include "data/bags.h"
+#include "data/game_flow.h"
+#include "data/town_rules.h"
+#include "data/town_state.h"
+#include "engine/actor.h"
+#include "engine/camera.h"
+#include "engine/image_slots.h"
+#include "engine/map_files.h"
+#include "engine/map_geometry.h"
+#include "story/dialogue_pages.h"
+#include "story/shops/buy_screen.h"
+#include "story/shops/inn_screen.h"
+#include "story/shops/sell_screen.h"
+#include "story/town/ring_menu.h"
+#include "story/town/town_files.h"
+#include "story/town/town_mode.h"
+
+namespace test {
+
+namespace {
+
+struct Point {
+  int x, y;
+};
+
+bool on_grid(int x, int y) { return x >= 0 && y >= 0 && x < MAP_CELLS && y < MAP_CELLS; }
+
+// The screen point in the middle of a cell's diamond.
+Point cell_point(int x, int y) {
+  const CellPosition a = cell_positions[cell_index(x, y)];
+  return {a.x - camera_x + 24, a.y - camera_y + 12};
+}
+bool on_screen(Point p, int margin = 16) {
+  return p.x >= margin && p.y >= margin && p.x < 640 - margin && p.y < 480 - margin;
+}
+
+Point middle(const ShopRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+std::string at(const char* when, const char* what, Point p) {
+  return std::string(when) + " " + what + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+}
+
+int person_slot(int n) {
+  const ActorRecord& p = actor_table[n];
+  if (p.motion == MOTION_FOLLOWED) return standing_person_slots[p.queue_pos];
+  return first_sprite_slot[n];
+}
+
+// A free cell that no figure or door covers on the screen (people_margin < 0: any free cell
+// on the screen).
+bool clear_cell(int x, int y, int people_margin = 2) {
+  if (!on_grid(x, y) || cell_attributes[cell_index(x, y)].blocked != 0) return false;
+  const Point p = cell_point(x, y);
+  if (!on_screen(p, 24)) return false;
+  if (people_margin < 0) return true;
+  for (int n = 1; n < std::min<int>(actor_count, TOWN_ACTORS_MAX); ++n)
+    if (std::abs(actor_table[n].cell_x - x) <= people_margin &&
+        std::abs(actor_table[n].cell_y - y) <= people_margin)
+      return false;
+  for (int k = 0; k < std::min<int>(door_count, TOWN_DOORS_MAX); ++k) {
+    const TownDoor& d = door_table[k];
+    const int sx = d.x - camera_x, sy = d.y - camera_y;
+    if (p.x >= sx - 4 && p.x <= sx + image_width[d.image_slot] + 4 && p.y >= sy - 4 &&
+        p.y <= sy + image_height[d.image_slot] + 4)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<Goal> leaving_goals(int town) {
+  const TownState& s = town_state[static_cast<size_t>(town >= 0 && town < TOWN_STATE_ENTRIES ? town : 0)];
+  switch (s.rule) {
+    case RULE_EXIT_CELL:
+      return {{Aim::exit_cell, EXIT_TOWN, true}};
+    case RULE_DOOR_AFTER_INN:
+      if (s.flag == 1) return {{Aim::door, BUILDING_EXIT_AFTER_INN, true}};
+      return {{Aim::stay_at_inn, 0, true}, {Aim::door, BUILDING_EXIT_AFTER_INN, true}};
+    case RULE_CELL_OR_DOOR:
+      if (s.flag == 1) return {{Aim::exit_cell, EXIT_TOWN, true}};
+      return {{Aim::door, BUILDING_EXIT_DOOR, true}};
+    case RULE_OTHER_EXIT_CELL:
+      return {{Aim::exit_cell, EXIT_TOWN_OTHER, true}};
+    case RULE_INN_STAY:
+      return {{Aim::stay_at_inn, 0, true}};
+    case RULE_TALK_IN_ORDER:
+      return {{Aim::talk, 1, true}, {Aim::talk, 2, true}, {Aim::talk, 3, true}, {Aim::talk, 4, true}};
+    default:
+      return {};
+  }
+}
+
+TownVisitor::TownVisitor(std::vector<Goal> goals, InputSink send)
+    : goals_(std::move(goals)), send_(std::move(send)) {}
+
+void TownVisitor::click_at(int x, int y) { send_(at("+0", "click", {x, y})); }
+
+void TownVisitor::batch(int mode) {
+  ++seen.batches;
+  if (give_up_after > 0 && seen.batches == give_up_after && on_give_up) on_give_up();
+  if (mode == TOWN_FRAMES_CONVERSATION) {
+    if (previous_mode_ != TOWN_FRAMES_CONVERSATION) {
+      if (town_trigger == TRIGGER_NONE)
+        ++seen.entry_conversations;
+      else if (talk_partner >= 0 && talk_partner < TOWN_ACTORS_MAX)
+        ++seen.talks[talk_partner];
+    }
+    // A right click shows a box at once, a left click then goes on.
+    send_(std::string(page_click_ % 2 == 0 ? "+0 rclick" : "+0 click") + " 320 240\n");
+    ++page_click_;
+    previous_mode_ = mode;
+    return;
+  }
+  previous_mode_ = mode;
+  if (mode != TOWN_FRAMES_PLAIN || game_state != STATE_RUNNING) return;
+  const ActorRecord& leader = actor_table[0];
+  if (leader.state != 1 || ring_menu_state != RING_CLOSED) return;
+  // A door that does nothing under the rule keeps its trigger: after a while, aim again.
+  if (town_trigger != TRIGGER_NONE && ++pending_ < 20) return;
+  pending_ = 0;
+  while (!goals_.empty() && done(goals_.front())) {
+    goals_.erase(goals_.begin());
+    issued_ = false;
+  }
+  if (goals_.empty()) return;
+  if (issued_ && seen.batches - goal_started_ > goal_batches) {
+    if (!goals_.front().to_leave) {
+      ++seen.goals_given_up;
+      skip_goal();
+      if (goals_.empty()) return;
+    } else {
+      // Stuck on the way out: a few cells aside, from where the way may be clear.
+      goal_started_ = seen.batches;
+      walk_near(3, 8, true);
+      return;
+    }
+  }
+  if (issued_ && ++idle_ < 2) return;
+  idle_ = 0;
+  aim_at(goals_.front());
+}
+
+// The town hands its last batch's click on in mouse_button, so a building entered right after a
+// click would take the player's next press for the same one: the release comes first.
+void TownVisitor::shop(int16_t kind) {
+  if (kind >= 0 && kind < SHOP_BUILDING_KINDS) ++seen.screens[kind];
+  switch (kind) {
+    case BUILDING_INN:
+      if (stay && money >= static_cast<uint32_t>(std::max(0, shop_visit.inn_price))) {
+        // A night ends the inn at once.
+        ++seen.nights;
+        send_(at("1 lup\n30", "click", middle(INN_STAY_BUTTON)));
+      } else {
+        send_(at("1 lup\n30", "click", middle(INN_EXIT_BUTTON)));
+      }
+      return;
+    case BUILDING_USED_SHOP:
+      send_(at("1 lup\n30", "click", middle(SHOP_PLACE_AREAS[0])) + at("+10", "click", middle(SELL_BUTTON)) +
+            at("+30", "click", middle(SELL_EXIT_BUTTON)));
+      return;
+    default: {
+      // The cheapest good in view, when the purse keeps what it must.
+      int best = 0;
+      uint32_t best_price = 0;
+      for (int place = 1; place <= SHOP_PLACES; ++place) {
+        const uint8_t id = buy_good_at(place);
+        if (id == EMPTY_BAG_ID) continue;
+        const uint32_t price = buy_price_of(id);
+        if (best == 0 || price < best_price) best = place, best_price = price;
+      }
+      if (best != 0 && money >= best_price && money - best_price >= keep_money) {
+        ++seen.goods_bought;
+        send_(at("1 lup\n30", "click", middle(SHOP_PLACE_AREAS[best - 1])) +
+              at("+10", "click", middle(BUY_BUTTON)) + at("+30", "click", middle(BUY_EXIT_BUTTON)));
+      } else {
+        send_(at("1 lup\n30", "click", middle(BUY_EXIT_BUTTON)));
+      }
+      return;
+    }
+  }
+}
+
+void TownVisitor::skip_goal() {
+  if (!goals_.empty()) goals_.erase(goals_.begin());
+  issued_ = false;
+}
+
+bool TownVisitor::done(const Goal& g) {
+  if (!issued_) {
+    start_ = snapshot();
+    goal_started_ = seen.batches;
+    return false;
+  }
+  const ActorRecord& leader = actor_table[0];
+  switch (g.aim) {
+    case Aim::walk:
+      if (leader.cell_x != start_.cell_x || leader.cell_y != start_.cell_y) seen.walked = true;
+      return seen.walked;
+    case Aim::talk:
+      return g.arg >= 0 && g.arg < TOWN_ACTORS_MAX && seen.talks[g.arg] > start_.talks;
+    case Aim::shop:
+      return g.arg >= 0 && g.arg < SHOP_BUILDING_KINDS && seen.screens[g.arg] > start_.screens;
+    case Aim::stay_at_inn:
+      return seen.nights > start_.nights && town_state[current_town].flag == 1;
+    case Aim::exit_cell:
+    case Aim::door:
+      return false;  // the visit ends
+  }
+  return false;
+}
+
+TownVisitor::Snapshot TownVisitor::snapshot() const {
+  const Goal& g = goals_.front();
+  const int talks = g.aim == Aim::talk && g.arg >= 0 && g.arg < TOWN_ACTORS_MAX ? seen.talks[g.arg] : 0;
+  int kind = g.aim == Aim::stay_at_inn ? BUILDING_INN : g.aim == Aim::shop ? g.arg : 0;
+  if (kind < 0 || kind >= SHOP_BUILDING_KINDS) kind = 0;
+  return {actor_table[0].cell_x, actor_table[0].cell_y, talks, seen.screens[kind], seen.nights};
+}
+
+void TownVisitor::aim_at(const Goal& g) {
+  if (!issued_) {
+    start_ = snapshot();
+    goal_started_ = seen.batches;
+  }
+  issued_ = true;
+  const ActorRecord& leader = actor_table[0];
+  switch (g.aim) {
+    case Aim::walk:
+      walk_near(2, 6, false);
+      return;
+    case Aim::talk: {
+      if (g.arg < 1 || g.arg >= std::min<int>(actor_count, TOWN_ACTORS_MAX)) return;
+      const ActorRecord& p = actor_table[g.arg];
+      const int h = image_height[person_slot(g.arg)];
+      const Point point{p.x - camera_x + 24, p.y - camera_y + 22 - h / 2};
+      if (on_screen(point, 24))
+        click_at(point.x, point.y);
+      else
+        approach(p.cell_x, p.cell_y);
+      return;
+    }
+    case Aim::shop:
+    case Aim::stay_at_inn:
+    case Aim::door: {
+      const int kind = g.aim == Aim::stay_at_inn ? BUILDING_INN : g.arg;
+      if (kind < 0 || kind >= std::min<int>(door_count, TOWN_DOORS_MAX)) return;
+      const TownDoor& d = door_table[kind];
+      const int slot = d.image_slot;
+      const Point point{d.x - camera_x + image_width[slot] / 2, d.y - camera_y + image_height[slot] / 2};
+      if (on_screen(point))
+        click_at(point.x, point.y);
+      else
+        approach(d.target_x, d.target_y);
+      return;
+    }
+    case Aim::exit_cell: {
+      int best = -1, best_distance = 1 << 30;
+      for (int i = 0; i < MAP_CELL_COUNT; ++i) {
+        if (cell_attributes[i].exit_code != g.arg) continue;
+        const int dx = i % MAP_CELLS - leader.cell_x, dy = i / MAP_CELLS - leader.cell_y;
+        if (dx * dx + dy * dy < best_distance) best = i, best_distance = dx * dx + dy * dy;
+      }
+      if (best < 0) return;
+      approach(best % MAP_CELLS, best / MAP_CELLS);
+      return;
+    }
+  }
+}
+
+void TownVisitor::walk_near(int from_radius, int to_radius, bool random_cell) {
+  const ActorRecord& leader = actor_table[0];
+  // The free cells on the rings round the leader; the first one, or one of them at random.
+  std::vector<Point> cells;
+  for (int r = from_radius; r <= to_radius; ++r) {
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+        const int x = leader.cell_x + dx, y = leader.cell_y + dy;
+        if (clear_cell(x, y)) cells.push_back({x, y});
+      }
+    if (!cells.empty() && !random_cell) break;
+  }
+  if (cells.empty()) return;
+  Point cell = cells.front();
+  if (random_cell) {
+    random_ = random_ * 1103515245u + 12345u;
+    cell = cells[(random_ >> 16) % cells.size()];
+  }
+  const Point p = cell_point(cell.x, cell.y);
+  click_at(p.x, p.y);
+}
+
+// Clicks the target cell when it shows, else the farthest cell on the way that does (and that
+// no door or person covers).
+void TownVisitor::approach(int tx, int ty) {
+  const ActorRecord& leader = actor_table[0];
+  for (int margin : {1, 0, -1})
+    for (int step = 16; step >= 1; --step) {
+      const int x = leader.cell_x + (tx - leader.cell_x) * step / 16;
+      const int y = leader.cell_y + (ty - leader.cell_y) * step / 16;
+      if (x == leader.cell_x && y == leader.cell_y) break;
+      if (clear_cell(x, y, margin)) {
+        const Point p = cell_point(x, y);
+        click_at(p.x, p.y);
+        return;
+      }
+    }
+}
+
+}  // namespace test

@@ -1,0 +1,96 @@
+#pragma once
+// A player of town visits, for tests and the autoplay: it plays a town step by goals, batch by
+// batch, as a player would click (on a cell, a person or a door, through the conversation boxes
+// and the shop screens), through the town's test hooks (town_batch_hook, shop_screen_open_hook).
+// It only looks at the game's state; every input it gives goes to the sink it was made with, as
+// script text in src/platform/script.h's format without markers ("+0 click 320 240\n" clicks on
+// the next frame).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "story/shops/shop_state.h"
+#include "story/town/town_view.h"
+
+namespace test {
+
+// What the visitor aims at, one goal after the other.
+enum class Aim { walk, talk, shop, stay_at_inn, exit_cell, door };
+struct Goal {
+  Aim aim;
+  int arg = 0;            // person, building kind or exit code
+  bool to_leave = false;  // needed to leave the town: never given up
+};
+
+// What the visit showed the visitor.
+struct TownSeen {
+  int entry_conversations = 0;
+  int talks[TOWN_ACTORS_MAX] = {};
+  int screens[SHOP_BUILDING_KINDS] = {};
+  int goods_bought = 0;
+  int nights = 0;
+  int batches = 0;
+  int goals_given_up = 0;
+  bool walked = false;
+};
+
+// Where the visitor's input goes: script text to be played from the next frame on.
+using InputSink = std::function<void(const std::string& script_text)>;
+
+// The goals that leave the town by its exit rule as town_state has it now (a rule-3 town after a
+// night is left by its exit cell, a rule-2 town after a night by its door at once).
+std::vector<Goal> leaving_goals(int town);
+
+// Plays a town by goals. At the start of a plain batch in which the leader stands with nothing
+// pending, it checks the current goal and clicks toward it; through conversations it clicks the
+// boxes on; in a shop it buys one good (when the money allows), at the inn it stays (or leaves at
+// once), in the used shop it sells one thing, and leaves. A goal that is not reached in
+// goal_batches batches is given up when it is not needed to leave; a goal that is needed is
+// aimed at again from a random free cell nearby, so the visitor never stands still.
+class TownVisitor {
+ public:
+  TownVisitor(std::vector<Goal> goals, InputSink send);
+
+  // The town's batch hook: the batch's mode (TOWN_FRAMES_*).
+  void batch(int mode);
+  // The shop screens' open hook: the building kind.
+  void shop(int16_t kind);
+
+  // Every goal reached (or given up).
+  bool finished() const { return goals_.empty(); }
+  // Gives the current goal up and goes on to the next.
+  void skip_goal();
+
+  TownSeen seen;
+  bool stay = true;         // the inn is stayed at; false: left at once
+  uint32_t keep_money = 0;  // a good is bought only when this much money is left after it
+  int goal_batches = 600;   // batches a goal may take before it is given up or aimed anew
+  int give_up_after = 0;    // batches after which on_give_up is called (0: never)
+  std::function<void()> on_give_up;
+
+ private:
+  struct Snapshot {
+    int cell_x, cell_y, talks, screens, nights;
+  };
+  bool done(const Goal& g);
+  Snapshot snapshot() const;
+  void aim_at(const Goal& g);
+  void click_at(int x, int y);
+  void walk_near(int from_radius, int to_radius, bool random_cell);
+  void approach(int tx, int ty);
+
+  std::vector<Goal> goals_;
+  InputSink send_;
+  bool issued_ = false;
+  int idle_ = 0;
+  int pending_ = 0;
+  int page_click_ = 0;
+  int previous_mode_ = -1;
+  int goal_started_ = 0;  // seen.batches when the current goal became current
+  uint32_t random_ = 1;
+  Snapshot start_{};
+};
+
+}  // namespace test
