@@ -8,6 +8,7 @@
 #include "data/game_flow.h"
 #include "data/town_rules.h"
 #include "data/town_state.h"
+#include "data/town_table.h"
 #include "engine/actor.h"
 #include "engine/camera.h"
 #include "engine/image_slots.h"
@@ -52,12 +53,46 @@ int person_slot(int n) {
   return first_sprite_slot[n];
 }
 
-// A free cell that no figure or door covers on the screen (people_margin < 0: any free cell
-// on the screen).
+// The door the town's hit test finds at a screen point (doors are tested first, in order, by
+// their opaque pixels), or -1.
+int door_at(Point p) {
+  for (int k = 0; k < std::min<int>(door_count, TOWN_DOORS_MAX); ++k) {
+    const TownDoor& d = door_table[k];
+    const int sx = d.x - camera_x, sy = d.y - camera_y;
+    if (d.image_slot < 0 || d.image_slot >= IMAGE_SLOT_COUNT) continue;
+    if (sx < p.x && p.x < sx + image_width[d.image_slot] && sy < p.y &&
+        p.y < sy + image_height[d.image_slot] && hit_test_image(p.x - sx, p.y - sy, d.image_slot) == 1)
+      return k;
+  }
+  return -1;
+}
+
+// A point of door `kind` on the screen where a click finds that door, nearest its middle; false
+// when none shows.
+bool door_point(int kind, Point* out) {
+  if (kind < 0 || kind >= std::min<int>(door_count, TOWN_DOORS_MAX)) return false;
+  const TownDoor& d = door_table[kind];
+  if (d.image_slot < 0 || d.image_slot >= IMAGE_SLOT_COUNT) return false;
+  const int w = image_width[d.image_slot], h = image_height[d.image_slot];
+  const Point centre{d.x - camera_x + w / 2, d.y - camera_y + h / 2};
+  bool found = false;
+  int best = 0;
+  for (int y = 2; y < h; y += 4)
+    for (int x = 2; x < w; x += 4) {
+      const Point p{d.x - camera_x + x, d.y - camera_y + y};
+      if (!on_screen(p) || door_at(p) != kind) continue;
+      const int distance = std::abs(p.x - centre.x) + std::abs(p.y - centre.y);
+      if (!found || distance < best) found = true, best = distance, *out = p;
+    }
+  return found;
+}
+
+// A free cell on the screen whose middle no door covers and (people_margin >= 0) that no door's
+// picture and no person comes near; people_margin < 0 takes any such cell.
 bool clear_cell(int x, int y, int people_margin = 2) {
   if (!on_grid(x, y) || cell_attributes[cell_index(x, y)].blocked != 0) return false;
   const Point p = cell_point(x, y);
-  if (!on_screen(p, 24)) return false;
+  if (!on_screen(p, 24) || door_at(p) >= 0) return false;
   if (people_margin < 0) return true;
   for (int n = 1; n < std::min<int>(actor_count, TOWN_ACTORS_MAX); ++n)
     if (std::abs(actor_table[n].cell_x - x) <= people_margin &&
@@ -121,7 +156,25 @@ void TownVisitor::batch(int mode) {
   previous_mode_ = mode;
   if (mode != TOWN_FRAMES_PLAIN || game_state != STATE_RUNNING) return;
   const ActorRecord& leader = actor_table[0];
-  if (leader.state != 1 || ring_menu_state != RING_CLOSED) return;
+  if (leader.state != 1) return;
+  const bool ring_goal =
+      !goals_.empty() && (goals_.front().aim == Aim::save_game || goals_.front().aim == Aim::load_game);
+  if (ring_goal && town_trigger == TRIGGER_NONE) {
+    if (done(goals_.front())) {
+      skip_goal();
+    } else if (issued_ && seen.batches - goal_started_ > goal_batches) {
+      ++seen.goals_given_up;
+      skip_goal();
+    } else {
+      use_ring_menu(goals_.front());
+    }
+    return;
+  }
+  if (ring_menu_state != RING_CLOSED) {
+    // A ring left open (a ring goal given up): closed again once it stands.
+    if (ring_menu_state == RING_OPENING && ring_menu_open == 1) send_("+0 rclick 320 240\n");
+    return;
+  }
   // A door that does nothing under the rule keeps its trigger: after a while, aim again.
   if (town_trigger != TRIGGER_NONE && ++pending_ < 20) return;
   pending_ = 0;
@@ -129,7 +182,15 @@ void TownVisitor::batch(int mode) {
     goals_.erase(goals_.begin());
     issued_ = false;
   }
+  // Still in town with every goal behind: the way out once more (a talk in between may have
+  // started the talk-in-order count again).
+  if (goals_.empty() && leave_when_done) goals_ = leaving_goals(current_town);
   if (goals_.empty()) return;
+  if (!issued_ && needs_money_for_the_night()) {
+    goals_.insert(goals_.begin(), Goal{Aim::shop, BUILDING_USED_SHOP});
+    raising_money_ = true;
+    ++sale_rounds_;
+  }
   if (issued_ && seen.batches - goal_started_ > goal_batches) {
     if (!goals_.front().to_leave) {
       ++seen.goals_given_up;
@@ -161,10 +222,21 @@ void TownVisitor::shop(int16_t kind) {
         send_(at("1 lup\n30", "click", middle(INN_EXIT_BUTTON)));
       }
       return;
-    case BUILDING_USED_SHOP:
-      send_(at("1 lup\n30", "click", middle(SHOP_PLACE_AREAS[0])) + at("+10", "click", middle(SELL_BUTTON)) +
-            at("+30", "click", middle(SELL_EXIT_BUTTON)));
+    case BUILDING_USED_SHOP: {
+      // The first thing of the item bag, or of the equipment bag when the item bag is empty, as
+      // often as the visit sells; a night to pay for sells all it can.
+      std::string script = "1 lup\n";
+      if (item_bag_count == 0 && equipment_bag_count > 0)
+        script += at("+20", "click", middle(SELL_SWITCH_BUTTON));
+      const int bag = item_bag_count > 0 ? item_bag_count : equipment_bag_count;
+      const int count = raising_money_ ? 12 : sales;
+      for (int i = 0; i < count && bag > 0; ++i)
+        script += at(i == 0 ? "+30" : "+10", "click", middle(SHOP_PLACE_AREAS[0])) +
+                  at("+10", "click", middle(SELL_BUTTON));
+      raising_money_ = false;
+      send_(script + at("+30", "click", middle(SELL_EXIT_BUTTON)));
       return;
+    }
     default: {
       // The cheapest good in view, when the purse keeps what it must.
       int best = 0;
@@ -185,6 +257,60 @@ void TownVisitor::shop(int16_t kind) {
       return;
     }
   }
+}
+
+void TownVisitor::save_screen(SaveScreen screen) {
+  const SaveRect& row = SAVE_ROW_RECTS[std::clamp(save_row_, 1, SAVE_ROWS) - 1];
+  const Point row_point{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+  const Point action{(SAVE_ACTION_RECT.left + SAVE_ACTION_RECT.right) / 2,
+                     (SAVE_ACTION_RECT.top + SAVE_ACTION_RECT.bottom) / 2};
+  const Point cancel{(SAVE_CANCEL_RECT.left + SAVE_CANCEL_RECT.right) / 2,
+                     (SAVE_CANCEL_RECT.top + SAVE_CANCEL_RECT.bottom) / 2};
+  switch (screen) {
+    case SCREEN_TOWN_SAVE:
+      // The save screen stays after a save, until Cancel.
+      ++seen.save_screens;
+      send_(at("1 lup\n20", "click", row_point) + at("+20", "click", action) + at("+30", "click", cancel));
+      return;
+    case SCREEN_TOWN_LOAD:
+      // A load ends the screen and the visit.
+      ++seen.load_screens;
+      send_(at("1 lup\n20", "click", row_point) + at("+20", "click", action));
+      return;
+    default:
+      return;
+  }
+}
+
+// Opens the ring, chooses the icon, and once the save screen was seen closes the ring again.
+void TownVisitor::use_ring_menu(const Goal& g) {
+  if (!issued_) {
+    start_ = snapshot();
+    goal_started_ = seen.batches;
+    issued_ = true;
+  }
+  save_row_ = std::clamp(g.arg, 1, SAVE_ROWS);
+  const bool shown = g.aim == Aim::save_game ? seen.save_screens > start_.save_screens : false;
+  if (ring_menu_state == RING_CLOSED) {
+    if (!shown) send_("+0 rclick 320 240\n");
+    return;
+  }
+  if (ring_menu_state != RING_OPENING || ring_menu_open != 1) return;  // still moving
+  if (shown) {
+    send_("+0 rclick 320 240\n");
+    return;
+  }
+  const int icon = g.aim == Aim::save_game ? RING_SAVE : RING_LOAD;
+  click_at(ring_icon_open_x + 19, ring_icon_open_y[icon] + 23);
+}
+
+bool TownVisitor::needs_money_for_the_night() const {
+  const Goal& g = goals_.front();
+  if (g.aim != Aim::stay_at_inn || !g.to_leave || current_town >= TOWN_COUNT) return false;
+  if (money >= static_cast<uint32_t>(std::max(0, town_table[current_town].inn_price))) return false;
+  if (door_count <= BUILDING_USED_SHOP || (item_bag_count == 0 && equipment_bag_count == 0)) return false;
+  // A few rounds of selling, so that bags that cannot pay for it do not keep the visitor there.
+  return sale_rounds_ < 3;
 }
 
 void TownVisitor::skip_goal() {
@@ -209,8 +335,11 @@ bool TownVisitor::done(const Goal& g) {
       return g.arg >= 0 && g.arg < SHOP_BUILDING_KINDS && seen.screens[g.arg] > start_.screens;
     case Aim::stay_at_inn:
       return seen.nights > start_.nights && town_state[current_town].flag == 1;
+    case Aim::save_game:
+      return seen.save_screens > start_.save_screens && ring_menu_state == RING_CLOSED;
     case Aim::exit_cell:
     case Aim::door:
+    case Aim::load_game:
       return false;  // the visit ends
   }
   return false;
@@ -221,7 +350,8 @@ TownVisitor::Snapshot TownVisitor::snapshot() const {
   const int talks = g.aim == Aim::talk && g.arg >= 0 && g.arg < TOWN_ACTORS_MAX ? seen.talks[g.arg] : 0;
   int kind = g.aim == Aim::stay_at_inn ? BUILDING_INN : g.aim == Aim::shop ? g.arg : 0;
   if (kind < 0 || kind >= SHOP_BUILDING_KINDS) kind = 0;
-  return {actor_table[0].cell_x, actor_table[0].cell_y, talks, seen.screens[kind], seen.nights};
+  return {actor_table[0].cell_x, actor_table[0].cell_y, talks,
+          seen.screens[kind],    seen.nights,           seen.save_screens};
 }
 
 void TownVisitor::aim_at(const Goal& g) {
@@ -240,7 +370,7 @@ void TownVisitor::aim_at(const Goal& g) {
       const ActorRecord& p = actor_table[g.arg];
       const int h = image_height[person_slot(g.arg)];
       const Point point{p.x - camera_x + 24, p.y - camera_y + 22 - h / 2};
-      if (on_screen(point, 24))
+      if (on_screen(point, 24) && door_at(point) < 0)
         click_at(point.x, point.y);
       else
         approach(p.cell_x, p.cell_y);
@@ -251,20 +381,27 @@ void TownVisitor::aim_at(const Goal& g) {
     case Aim::door: {
       const int kind = g.aim == Aim::stay_at_inn ? BUILDING_INN : g.arg;
       if (kind < 0 || kind >= std::min<int>(door_count, TOWN_DOORS_MAX)) return;
-      const TownDoor& d = door_table[kind];
-      const int slot = d.image_slot;
-      const Point point{d.x - camera_x + image_width[slot] / 2, d.y - camera_y + image_height[slot] / 2};
-      if (on_screen(point))
+      Point point{};
+      if (door_point(kind, &point))
         click_at(point.x, point.y);
       else
-        approach(d.target_x, d.target_y);
+        approach(door_table[kind].target_x, door_table[kind].target_y);
       return;
     }
+    case Aim::save_game:
+    case Aim::load_game:
+      use_ring_menu(g);
+      return;
     case Aim::exit_cell: {
+      // The nearest exit cell that a click can reach: not blocked, and not under a door where
+      // it shows.
       int best = -1, best_distance = 1 << 30;
       for (int i = 0; i < MAP_CELL_COUNT; ++i) {
-        if (cell_attributes[i].exit_code != g.arg) continue;
-        const int dx = i % MAP_CELLS - leader.cell_x, dy = i / MAP_CELLS - leader.cell_y;
+        if (cell_attributes[i].exit_code != g.arg || cell_attributes[i].blocked != 0) continue;
+        const int x = i % MAP_CELLS, y = i / MAP_CELLS;
+        const Point p = cell_point(x, y);
+        if (on_screen(p, 24) && door_at(p) >= 0) continue;
+        const int dx = x - leader.cell_x, dy = y - leader.cell_y;
         if (dx * dx + dy * dy < best_distance) best = i, best_distance = dx * dx + dy * dy;
       }
       if (best < 0) return;
