@@ -47,6 +47,7 @@ namespace {
 
 // The title's buttons and a save screen's, as the data set draws them.
 constexpr const char* NEW_GAME = "318 334";
+constexpr const char* LOAD = "318 378";
 constexpr const char* EXIT = "318 425";
 constexpr const char* CANCEL = "430 300";
 // Scenes, the prologue, the ending and the slideshow move on with a click now and then: their
@@ -68,7 +69,8 @@ struct State {
   uint64_t marker_tick = 0;
   uint64_t next_click = 0;
   bool esc_pressed = false;
-  int save_offers = 0;
+  bool saved = false;   // a save was made into the first row
+  bool loaded = false;  // and loaded from the title after the story
 };
 State state;
 
@@ -79,9 +81,19 @@ void on_marker(const char* name) {
   state.marker_tick = tick;
   state.next_click = tick + CLICK_EVERY;
   if (std::strcmp(name, "title") == 0) {
-    ++state.titles;
-    state.phase = state.titles == 1 ? Phase::story : Phase::leaving;
-    autoplay::send(std::string("30 click ") + (state.titles == 1 ? NEW_GAME : EXIT) + "\n");
+    // New Game; after the story the save made on the way is loaded and played to the end again;
+    // then Exit.
+    const char* button = EXIT;
+    state.phase = Phase::story;
+    if (++state.titles == 1) {
+      button = NEW_GAME;
+    } else if (state.saved && !state.loaded) {
+      button = LOAD;
+      state.loaded = true;
+    } else {
+      state.phase = Phase::leaving;
+    }
+    autoplay::send(std::string("30 click ") + button + "\n");
     return;
   }
   if (std::strncmp(name, "step", 4) == 0) {
@@ -137,12 +149,18 @@ void on_poll() {
   }
 }
 
-// The Korean story offers a save before some steps: the first is taken into the first row, the
-// others are declined.
+// The Korean story offers a save before some steps: the last offer (before step 95) is taken
+// into the first row, the others are declined. The title's load takes the first row.
+constexpr int SAVED_STEP = 95;
 void on_save_screen(SaveScreen screen) {
-  if (screen == SCREEN_STORY_SAVE && state.save_offers++ == 0) {
-    autoplay::send("3 click 300 " + std::to_string(SAVE_ROW_RECTS[0].top + 8) +
-                   "\n+6 click 205 300\n+60 click " + CANCEL + "\n");
+  const std::string first_row = "click 300 " + std::to_string(SAVE_ROW_RECTS[0].top + 8) + "\n";
+  if (screen == SCREEN_TITLE_LOAD) {
+    autoplay::send("3 " + first_row + "+6 click 205 300\n");
+    return;
+  }
+  if (screen == SCREEN_STORY_SAVE && current_step == SAVED_STEP && !state.saved) {
+    state.saved = true;
+    autoplay::send("3 " + first_row + "+6 click 205 300\n+60 click " + CANCEL + "\n");
     return;
   }
   autoplay::send(std::string("3 click ") + CANCEL + "\n");
