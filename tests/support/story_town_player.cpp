@@ -58,9 +58,9 @@ std::vector<Goal> StoryTownPlayer::goals_for(int town, bool resumed, bool save_a
     if (town % 5 == 2 && doors > BUILDING_USED_SHOP) goals.push_back({Aim::shop, BUILDING_USED_SHOP});
   }
   if (save_and_load) {
+    // The load ends the visit; should it fail, the way out follows.
     goals.push_back({Aim::save_game, STORY_TOWN_SAVE_ROW});
-    goals.push_back({Aim::load_game, STORY_TOWN_SAVE_ROW, true});
-    return goals;
+    goals.push_back({Aim::load_game, STORY_TOWN_SAVE_ROW});
   }
   for (const Goal& g : leaving_goals(town)) goals.push_back(g);
   return goals;

@@ -30,8 +30,9 @@ struct TownVisitReport {
   int leader_x = 0, leader_y = 0;  // the leader's cell at the last batch
 };
 
-// The save row the story's town saves and loads use.
-inline constexpr int STORY_TOWN_SAVE_ROW = 1;
+// The save row the story's town saves and loads use (the Korean story's save offer that the
+// autoplay takes goes into the first).
+inline constexpr int STORY_TOWN_SAVE_ROW = 2;
 
 class StoryTownPlayer {
  public:

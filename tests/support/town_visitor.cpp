@@ -282,15 +282,23 @@ void TownVisitor::save_screen(SaveScreen screen) {
   }
 }
 
-// Opens the ring, chooses the icon, and once the save screen was seen closes the ring again.
+// Opens the ring, chooses the icon, and once its screen was seen (and the visit goes on) closes
+// the ring again. An icon chosen a few times without its screen showing (no save screen hook
+// reaches the visitor) is given up.
 void TownVisitor::use_ring_menu(const Goal& g) {
   if (!issued_) {
     start_ = snapshot();
     goal_started_ = seen.batches;
     issued_ = true;
+    icon_clicks_ = 0;
   }
   save_row_ = std::clamp(g.arg, 1, SAVE_ROWS);
-  const bool shown = g.aim == Aim::save_game ? seen.save_screens > start_.save_screens : false;
+  const bool shown = ring_screen_shown(g);
+  if (!shown && icon_clicks_ >= 3) {
+    ++seen.goals_given_up;
+    skip_goal();
+    return;
+  }
   if (ring_menu_state == RING_CLOSED) {
     if (!shown) send_("+0 rclick 320 240\n");
     return;
@@ -301,7 +309,13 @@ void TownVisitor::use_ring_menu(const Goal& g) {
     return;
   }
   const int icon = g.aim == Aim::save_game ? RING_SAVE : RING_LOAD;
+  ++icon_clicks_;
   click_at(ring_icon_open_x + 19, ring_icon_open_y[icon] + 23);
+}
+
+bool TownVisitor::ring_screen_shown(const Goal& g) const {
+  return g.aim == Aim::save_game ? seen.save_screens > start_.save_screens
+                                 : seen.load_screens > start_.load_screens;
 }
 
 bool TownVisitor::needs_money_for_the_night() const {
@@ -336,10 +350,11 @@ bool TownVisitor::done(const Goal& g) {
     case Aim::stay_at_inn:
       return seen.nights > start_.nights && town_state[current_town].flag == 1;
     case Aim::save_game:
-      return seen.save_screens > start_.save_screens && ring_menu_state == RING_CLOSED;
+    case Aim::load_game:
+      // A load that worked has ended the visit; one that did not goes on here.
+      return ring_screen_shown(g) && ring_menu_state == RING_CLOSED;
     case Aim::exit_cell:
     case Aim::door:
-    case Aim::load_game:
       return false;  // the visit ends
   }
   return false;
@@ -350,8 +365,8 @@ TownVisitor::Snapshot TownVisitor::snapshot() const {
   const int talks = g.aim == Aim::talk && g.arg >= 0 && g.arg < TOWN_ACTORS_MAX ? seen.talks[g.arg] : 0;
   int kind = g.aim == Aim::stay_at_inn ? BUILDING_INN : g.aim == Aim::shop ? g.arg : 0;
   if (kind < 0 || kind >= SHOP_BUILDING_KINDS) kind = 0;
-  return {actor_table[0].cell_x, actor_table[0].cell_y, talks,
-          seen.screens[kind],    seen.nights,           seen.save_screens};
+  return {actor_table[0].cell_x, actor_table[0].cell_y, talks, seen.screens[kind], seen.nights,
+          seen.save_screens,     seen.load_screens};
 }
 
 void TownVisitor::aim_at(const Goal& g) {

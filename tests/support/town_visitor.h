@@ -84,13 +84,14 @@ class TownVisitor {
 
  private:
   struct Snapshot {
-    int cell_x, cell_y, talks, screens, nights, save_screens;
+    int cell_x, cell_y, talks, screens, nights, save_screens, load_screens;
   };
   bool done(const Goal& g);
   Snapshot snapshot() const;
   void aim_at(const Goal& g);
   void use_ring_menu(const Goal& g);
   bool needs_money_for_the_night() const;
+  bool ring_screen_shown(const Goal& g) const;
   void click_at(int x, int y);
   void walk_near(int from_radius, int to_radius, bool random_cell);
   void approach(int tx, int ty);
@@ -105,6 +106,7 @@ class TownVisitor {
   int save_row_ = 1;            // the row the save and load screens take
   bool raising_money_ = false;  // the next used shop sells all it can, for a night
   int sale_rounds_ = 0;
+  int icon_clicks_ = 0;   // the ring goal's icon chosen so often
   int goal_started_ = 0;  // seen.batches when the current goal became current
   uint32_t random_ = 1;
   Snapshot start_{};

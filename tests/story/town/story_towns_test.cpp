@@ -45,7 +45,6 @@
 #include "story/save_files.h"
 #include "story/scenario.h"
 #include "story/shops/shop_state.h"
-#include "story/step_stand_ins.h"
 #include "story/story_driver.h"
 #include "story/timed_screens.h"
 #include "story/town/ring_menu.h"
@@ -119,7 +118,6 @@ void on_save_screen(SaveScreen screen) {
 void on_event_frame() {
   if (++event_frames % 30 == 0) test::run_script("+0 click 430 300\n");
 }
-void on_town_step(int town, bool resumed) { run_town_step(town, resumed); }
 // A battle as the story meets it: its stage set up, then won at once and ended as a won battle
 // ends, so that the next step finds what a battle leaves.
 void on_battle_step(int battle, bool resumed) {
@@ -163,8 +161,7 @@ class StoryTowns : public test::GameDisplayTest {
     shop_screen_open_hook = on_shop;
     save_screen_open_hook = on_save_screen;
     event_frame_observer = on_event_frame;
-    stand_in_town_hook = on_town_step;
-    stand_in_battle_hook = on_battle_step;
+    battle_step_runner = on_battle_step;
   }
   void TearDown() override {
     reset_all();
@@ -178,7 +175,6 @@ class StoryTowns : public test::GameDisplayTest {
     test::GameDisplayTest::TearDown();
   }
   static void reset_all() {
-    reset_step_stand_ins_state();
     reset_story_driver_state();
     reset_timed_screens_state();
     reset_event_player_state();
