@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "battle/map_view/view_state.h"
 #include "battle/sprite_kinds.h"
 #include "data/bags.h"
 #include "data/game_flow.h"
@@ -53,6 +54,32 @@ int person_slot(int n) {
   return first_sprite_slot[n];
 }
 
+// Steps from every cell to (x, y) over the cells the leader may walk (eight neighbours, as the
+// town's path search goes); -1 where there is no way. The table is reused by the next call.
+const std::vector<int>& walking_distances(int x, int y) {
+  static std::vector<int> distance;
+  static std::vector<int> queue;
+  distance.assign(MAP_CELL_COUNT, -1);
+  queue.clear();
+  if (!on_grid(x, y)) return distance;
+  distance[cell_index(x, y)] = 0;
+  queue.push_back(cell_index(x, y));
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const int at = queue[head];
+    const int cx = at % MAP_CELLS, cy = at / MAP_CELLS;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = cx + dx, ny = cy + dy;
+        if ((dx == 0 && dy == 0) || !on_grid(nx, ny)) continue;
+        const int next = cell_index(nx, ny);
+        if (distance[next] >= 0 || cell_attributes[next].blocked != 0) continue;
+        distance[next] = distance[at] + 1;
+        queue.push_back(next);
+      }
+  }
+  return distance;
+}
+
 // The door the town's hit test finds at a screen point (doors are tested first, in order, by
 // their opaque pixels), or -1.
 int door_at(Point p) {
@@ -85,6 +112,21 @@ bool door_point(int kind, Point* out) {
       if (!found || distance < best) found = true, best = distance, *out = p;
     }
   return found;
+}
+
+// Whether the picture of a person other than `person` covers the screen point (as the town
+// draws people: standing on their cell's anchor, 22 pixels below it).
+bool covered_by_another_person(Point p, int person) {
+  for (int n = 1; n < std::min<int>(actor_count, TOWN_ACTORS_MAX); ++n) {
+    if (n == person) continue;
+    const ActorRecord& a = actor_table[n];
+    const int slot = person_slot(n);
+    if (slot < 0 || slot >= IMAGE_SLOT_COUNT) continue;
+    const int w = image_width[slot], h = image_height[slot];
+    const int x = a.x - w / 2 - camera_x + 24, y = a.y - h - camera_y + 22;
+    if (p.x >= x - 2 && p.x <= x + w + 2 && p.y >= y - 2 && p.y <= y + h + 2) return true;
+  }
+  return false;
 }
 
 // A free cell on the screen whose middle no door covers and (people_margin >= 0) that no door's
@@ -385,10 +427,15 @@ void TownVisitor::aim_at(const Goal& g) {
       const ActorRecord& p = actor_table[g.arg];
       const int h = image_height[person_slot(g.arg)];
       const Point point{p.x - camera_x + 24, p.y - camera_y + 22 - h / 2};
-      if (on_screen(point, 24) && door_at(point) < 0)
-        click_at(point.x, point.y);
-      else
-        approach(p.cell_x, p.cell_y);
+      if (on_screen(point, 24) && door_at(point) < 0) {
+        // Another person's picture over the point may take the click: wait a while for it to
+        // walk on.
+        if (!covered_by_another_person(point, g.arg) || ++covered_waits_ > 10) {
+          covered_waits_ = 0;
+          click_at(point.x, point.y);
+        }
+      } else if (!approach(p.cell_x, p.cell_y))
+        walk_near(3, 8, true);
       return;
     }
     case Aim::shop:
@@ -399,8 +446,8 @@ void TownVisitor::aim_at(const Goal& g) {
       Point point{};
       if (door_point(kind, &point))
         click_at(point.x, point.y);
-      else
-        approach(door_table[kind].target_x, door_table[kind].target_y);
+      else if (!approach(door_table[kind].target_x, door_table[kind].target_y))
+        walk_near(3, 8, true);
       return;
     }
     case Aim::save_game:
@@ -408,19 +455,22 @@ void TownVisitor::aim_at(const Goal& g) {
       use_ring_menu(g);
       return;
     case Aim::exit_cell: {
-      // The nearest exit cell that a click can reach: not blocked, and not under a door where
-      // it shows.
+      // The exit cell nearest by the ways the leader can walk, and not under a door where it
+      // shows.
+      if (!on_grid(leader.cell_x, leader.cell_y)) return;
+      const std::vector<int>& from_leader = walking_distances(leader.cell_x, leader.cell_y);
       int best = -1, best_distance = 1 << 30;
       for (int i = 0; i < MAP_CELL_COUNT; ++i) {
-        if (cell_attributes[i].exit_code != g.arg || cell_attributes[i].blocked != 0) continue;
-        const int x = i % MAP_CELLS, y = i / MAP_CELLS;
-        const Point p = cell_point(x, y);
+        if (cell_attributes[i].exit_code != g.arg || from_leader[i] < 0) continue;
+        const Point p = cell_point(i % MAP_CELLS, i / MAP_CELLS);
         if (on_screen(p, 24) && door_at(p) >= 0) continue;
-        const int dx = x - leader.cell_x, dy = y - leader.cell_y;
-        if (dx * dx + dy * dy < best_distance) best = i, best_distance = dx * dx + dy * dy;
+        if (from_leader[i] < best_distance) best = i, best_distance = from_leader[i];
       }
-      if (best < 0) return;
-      approach(best % MAP_CELLS, best / MAP_CELLS);
+      if (best < 0) {
+        walk_near(3, 8, true);
+        return;
+      }
+      if (!approach(best % MAP_CELLS, best / MAP_CELLS)) walk_near(3, 8, true);
       return;
     }
   }
@@ -449,21 +499,49 @@ void TownVisitor::walk_near(int from_radius, int to_radius, bool random_cell) {
   click_at(p.x, p.y);
 }
 
-// Clicks the target cell when it shows, else the farthest cell on the way that does (and that
-// no door or person covers).
-void TownVisitor::approach(int tx, int ty) {
+// Clicks the shown cell nearest the target by the ways the leader can walk (the target itself
+// when it shows), preferring cells that no door or person comes near. false when the leader
+// cannot get there at all, or no shown cell brings it nearer.
+bool TownVisitor::approach(int tx, int ty) {
   const ActorRecord& leader = actor_table[0];
-  for (int margin : {1, 0, -1})
-    for (int step = 16; step >= 1; --step) {
-      const int x = leader.cell_x + (tx - leader.cell_x) * step / 16;
-      const int y = leader.cell_y + (ty - leader.cell_y) * step / 16;
-      if (x == leader.cell_x && y == leader.cell_y) break;
-      if (clear_cell(x, y, margin)) {
+  if (!on_grid(tx, ty) || !on_grid(leader.cell_x, leader.cell_y)) return false;
+  const std::vector<int>& to_target = walking_distances(tx, ty);
+  const int here = to_target[cell_index(leader.cell_x, leader.cell_y)];
+  if (here < 0) return false;
+  for (int margin : {1, 0, -1}) {
+    int best = -1, best_distance = here;
+    for (int i = 0; i < MAP_CELL_COUNT; ++i) {
+      const int d = to_target[i];
+      if (d < 0 || d >= best_distance) continue;
+      if (!clear_cell(i % MAP_CELLS, i / MAP_CELLS, margin)) continue;
+      best = i, best_distance = d;
+    }
+    if (best >= 0) {
+      const Point p = cell_point(best % MAP_CELLS, best / MAP_CELLS);
+      click_at(p.x, p.y);
+      return true;
+    }
+  }
+  // Nothing shown brings the leader nearer. The camera follows across only while the leader
+  // stands exactly on its follow column, and a walk along a row beside a wall of the map can
+  // leave the leader two pixels off it: the camera then stays while the leader walks off the
+  // screen. A diagonal walk back across the follow column puts the camera after it again.
+  const int off = leader.x - camera_x - follow_offset_x;
+  if (off != 0) {
+    const std::vector<int>& from_leader = walking_distances(leader.cell_x, leader.cell_y);
+    // Directions 3 and 5 go right on the screen, 1 and 7 left.
+    const Point right[2] = {{-1, 0}, {0, 1}}, left[2] = {{0, -1}, {1, 0}};
+    const int cells = std::abs(off) / 24 + 2;
+    for (const Point step : off < 0 ? right : left)
+      for (int n = cells; n >= 1; --n) {
+        const int x = leader.cell_x + n * step.x, y = leader.cell_y + n * step.y;
+        if (!on_grid(x, y) || from_leader[cell_index(x, y)] < 0 || !clear_cell(x, y, -1)) continue;
         const Point p = cell_point(x, y);
         click_at(p.x, p.y);
-        return;
+        return true;
       }
-    }
+  }
+  return false;
 }
 
 }  // namespace test

@@ -94,7 +94,7 @@ class TownVisitor {
   bool ring_screen_shown(const Goal& g) const;
   void click_at(int x, int y);
   void walk_near(int from_radius, int to_radius, bool random_cell);
-  void approach(int tx, int ty);
+  bool approach(int tx, int ty);
 
   std::vector<Goal> goals_;
   InputSink send_;
@@ -106,8 +106,9 @@ class TownVisitor {
   int save_row_ = 1;            // the row the save and load screens take
   bool raising_money_ = false;  // the next used shop sells all it can, for a night
   int sale_rounds_ = 0;
-  int icon_clicks_ = 0;   // the ring goal's icon chosen so often
-  int goal_started_ = 0;  // seen.batches when the current goal became current
+  int icon_clicks_ = 0;    // the ring goal's icon chosen so often
+  int covered_waits_ = 0;  // aims at a person that another one stood in front of
+  int goal_started_ = 0;   // seen.batches when the current goal became current
   uint32_t random_ = 1;
   Snapshot start_{};
 };
