@@ -47,6 +47,7 @@
 #include "story/shops/shop_state.h"
 #include "story/story_driver.h"
 #include "story/timed_screens.h"
+#include "story/title_menu.h"
 #include "story/town/ring_menu.h"
 #include "story/town/town_files.h"
 #include "story/town/town_mode.h"
@@ -109,6 +110,13 @@ void on_save_screen(SaveScreen screen) {
   if (screen == SCREEN_STORY_SAVE) {
     // The Korean edition's offer before a flagged step: Cancel.
     test::run_script("1 lup\n20 click 435 304\n");
+    return;
+  }
+  if (screen == SCREEN_TITLE_LOAD) {
+    // The row the story's towns save into, then Load.
+    const SaveRect& row = SAVE_ROW_RECTS[test::STORY_TOWN_SAVE_ROW - 1];
+    test::run_script("1 lup\n20 click " + std::to_string((row.left + row.right) / 2) + " " +
+                     std::to_string((row.top + row.bottom) / 2) + "\n+20 click 206 304\n");
     return;
   }
   player->save_screen(screen);
@@ -286,6 +294,74 @@ TEST_F(StoryTowns, EveryTownOfTheStoryIsPlayedAndLeftByItsRuleFromNewGameToTheEn
     EXPECT_EQ(e.door_count, r.doors) << at;
     EXPECT_EQ(e.party_size, r.party_size) << at;
     EXPECT_GE(e.colours_shown, 4) << at;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StoryTowns, ATownSavedOnTheWayAndLoadedFromTheTitlePlaysOnResumedToTheEnding) {
+  // The save: ROLIAN at its step of the story, saved from the ring menu, then left.
+  const int town = 12;
+  int step = -1;
+  for (const int s : story_town_steps())
+    if (scenario_steps[s].index == town) step = s;
+  ASSERT_GE(step, 0);
+  current_step = static_cast<uint8_t>(step);
+  money = 4321;
+  test::TownVisitor saver({{test::Aim::save_game, test::STORY_TOWN_SAVE_ROW}}, play_script);
+  saver.leave_when_done = true;
+  saver.give_up_after = 3000;
+  saver.on_give_up = [] { game_state = STATE_TITLE; };
+  static test::TownVisitor* saving = nullptr;
+  saving = &saver;
+  town_batch_hook = [](int mode) { saving->batch(mode); };
+  shop_screen_open_hook = [](int16_t kind) { saving->shop(kind); };
+  save_screen_open_hook = [](SaveScreen screen) { saving->save_screen(screen); };
+  run_town_step(town, false);
+  ASSERT_EQ(game_state, STATE_NEXT_STEP);
+  ASSERT_EQ(saver.seen.save_screens, 1);
+  ASSERT_TRUE(fs::exists(dir_->path() / ("talvorn" + std::to_string(test::STORY_TOWN_SAVE_ROW) + ".sav")));
+
+  // Back at the title with another game's state: the title's pictures, palette and music, then
+  // its Load.
+  ASSERT_TRUE(read_new_game_party());
+  current_step = 0;
+  money = 0;
+  game_state = STATE_RUNNING;
+  load_title_pictures();
+  show_title_background();
+  town_batch_hook = on_town_batch;
+  shop_screen_open_hook = on_shop;
+  save_screen_open_hook = on_save_screen;
+  run_title_load_screen(title_image_count);
+  resumed_from_save = 1;
+  ASSERT_EQ(game_state, STATE_RUNNING);
+  EXPECT_EQ(current_step, step);
+  EXPECT_EQ(money, 4321u);
+  run_story_driver();
+
+  EXPECT_EQ(game_state, STATE_TITLE);
+  EXPECT_EQ(current_step, SCENARIO_STEPS);
+  const std::vector<test::TownVisitReport>& visits = player->visits();
+  ASSERT_FALSE(visits.empty());
+  EXPECT_EQ(visits[0].step, step);
+  EXPECT_TRUE(visits[0].resumed);
+  EXPECT_EQ(visits[0].money_at_entry, 4321u);
+  EXPECT_EQ(visits[0].seen.entry_conversations, 0);
+  size_t towns_after = 0;
+  for (const int s : story_town_steps()) towns_after += s > step ? 1 : 0;
+  EXPECT_EQ(visits.size(), 1 + towns_after) << summary(visits);
+  for (const test::TownVisitReport& v : visits) {
+    EXPECT_EQ(v.seen.goals_given_up, 0) << summary({v});
+    EXPECT_LT(v.seen.batches, 3000) << summary({v});
+  }
+  ASSERT_EQ(entries.size(), visits.size());
+  for (const TownEntry& e : entries) {
+    EXPECT_EQ(e.actor_count, town_table[e.town].walkers) << e.step;
+    EXPECT_TRUE(e.clip_whole_screen) << e.step;
+    EXPECT_GE(e.colours_shown, 4) << e.step;
   }
 }
 
