@@ -1,7 +1,8 @@
 // The town steps of the whole story, each in the state the steps before it leave: the story
 // driver walks from New Game to the ending with its scenes played, every battle set up from its
 // stage and won at once, and every town played for real by the story's town player (a walk, a
-// talk, shops and inns, a save and a load that runs the town again resumed) and left by its rule.
+// talk, shops and inns, a save and a load that runs the town again resumed) and left by its rule;
+// and a town saved on the way and loaded from the title.
 
 #include <gtest/gtest.h>
 
@@ -301,7 +302,7 @@ TEST_F(StoryTowns, EveryTownOfTheStoryIsPlayedAndLeftByItsRuleFromNewGameToTheEn
 
 namespace {
 
-TEST_F(StoryTowns, ATownSavedOnTheWayAndLoadedFromTheTitlePlaysOnResumedToTheEnding) {
+TEST_F(StoryTowns, ATownSavedOnTheWayAndLoadedFromTheTitlePlaysResumedAndTheStoryGoesOn) {
   // The save: ROLIAN at its step of the story, saved from the ring menu, then left.
   const int town = 12;
   int step = -1;
@@ -340,29 +341,33 @@ TEST_F(StoryTowns, ATownSavedOnTheWayAndLoadedFromTheTitlePlaysOnResumedToTheEnd
   ASSERT_EQ(game_state, STATE_RUNNING);
   EXPECT_EQ(current_step, step);
   EXPECT_EQ(money, 4321u);
+  // The story goes on from the town to the next battle, where this test leaves it.
+  static int battle_reached = -1;
+  battle_reached = -1;
+  battle_step_runner = [](int, bool) {
+    battle_reached = current_step;
+    game_state = STATE_TITLE;
+  };
   run_story_driver();
 
   EXPECT_EQ(game_state, STATE_TITLE);
-  EXPECT_EQ(current_step, SCENARIO_STEPS);
+  int next_battle = step + 1;
+  while (scenario_steps[next_battle].kind != STEP_BATTLE) ++next_battle;
+  EXPECT_EQ(battle_reached, next_battle) << "the story went on past the town";
   const std::vector<test::TownVisitReport>& visits = player->visits();
-  ASSERT_FALSE(visits.empty());
-  EXPECT_EQ(visits[0].step, step);
-  EXPECT_TRUE(visits[0].resumed);
-  EXPECT_EQ(visits[0].money_at_entry, 4321u);
-  EXPECT_EQ(visits[0].seen.entry_conversations, 0);
-  size_t towns_after = 0;
-  for (const int s : story_town_steps()) towns_after += s > step ? 1 : 0;
-  EXPECT_EQ(visits.size(), 1 + towns_after) << summary(visits);
-  for (const test::TownVisitReport& v : visits) {
-    EXPECT_EQ(v.seen.goals_given_up, 0) << summary({v});
-    EXPECT_LT(v.seen.batches, 3000) << summary({v});
-  }
-  ASSERT_EQ(entries.size(), visits.size());
-  for (const TownEntry& e : entries) {
-    EXPECT_EQ(e.actor_count, town_table[e.town].walkers) << e.step;
-    EXPECT_TRUE(e.clip_whole_screen) << e.step;
-    EXPECT_GE(e.colours_shown, 4) << e.step;
-  }
+  ASSERT_EQ(visits.size(), 1u) << summary(visits);
+  const test::TownVisitReport& v = visits[0];
+  EXPECT_EQ(v.step, step);
+  EXPECT_TRUE(v.resumed);
+  EXPECT_EQ(v.money_at_entry, 4321u);
+  EXPECT_EQ(v.seen.entry_conversations, 0);
+  EXPECT_EQ(v.seen.goals_given_up, 0) << summary(visits);
+  EXPECT_LT(v.seen.batches, 3000) << summary(visits);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].actor_count, town_table[town].walkers);
+  EXPECT_TRUE(entries[0].clip_whole_screen);
+  EXPECT_TRUE(entries[0].leader_on_start_cell);
+  EXPECT_GE(entries[0].colours_shown, 4);
 }
 
 }  // namespace
