@@ -332,6 +332,28 @@ TEST_F(TownModeTest, TalksOutOfOrderStartTheCountAgain) {
   EXPECT_EQ(game_state, STATE_NEXT_STEP);
 }
 
+TEST_F(TownModeTest, ANightTheWayOutNeedsButThePurseCannotPaySendsTheVisitorToSellFirst) {
+  const int town = 11;
+  ASSERT_EQ(initial_town_state[town].rule, RULE_INN_STAY);
+  ASSERT_GT(town_table[town].doors, BUILDING_USED_SHOP);
+  // An empty purse and a bag of meat, which the used shop takes at half its price.
+  money = 0;
+  item_bag.fill(EMPTY_BAG_ENTRY);
+  item_bag_count = 0;
+  constexpr uint8_t MEAT = 5;  // 800 dinas
+  ASSERT_EQ(add_to_bag(item_bag, item_bag_count, MEAT, 3), BagResult::ADDED);
+  Visitor v(leaving_goals(town));
+  on_batch = [&](int mode) { v.batch(mode); };
+  on_shop = [&](int16_t kind) { v.shop(kind); };
+  run_town_step(town, false);
+  EXPECT_GE(v.seen.screens[BUILDING_USED_SHOP], 1) << "the bag was sold from first";
+  EXPECT_EQ(v.seen.nights, 1);
+  EXPECT_EQ(game_state, STATE_NEXT_STEP);
+  EXPECT_EQ(town_state[town].flag, 1);
+  EXPECT_EQ(item_bag_count, 0) << "sold for the night";
+  EXPECT_EQ(money, 3 * 400u - town_table[town].inn_price);
+}
+
 // ---- Entering, talking ----
 
 TEST_F(TownModeTest, AVisitFromASavedGamePlaysNoEntryConversationButFadesIn) {
