@@ -354,6 +354,39 @@ TEST_F(TownModeTest, ANightTheWayOutNeedsButThePurseCannotPaySendsTheVisitorToSe
   EXPECT_EQ(money, 3 * 400u - town_table[town].inn_price);
 }
 
+TEST_F(TownModeTest, ALeaderLeftOffItsFollowColumnIsWalkedBackUnderTheCameraOnItsWayOut) {
+  // The camera follows across only while the leader stands exactly on its follow column. Here
+  // the leader stands far left of it, as after a walk along the map's edge, with REGAL's exit
+  // to the left and off the screen: walking toward it would leave the camera behind.
+  const int town = 7;
+  ASSERT_EQ(initial_town_state[town].rule, RULE_OTHER_EXIT_CELL);
+  Visitor v({{Aim::exit_cell, EXIT_TOWN_OTHER, true}});
+  bool placed = false;
+  on_batch = [&](int mode) {
+    if (!placed && mode == TOWN_FRAMES_PLAIN && town_entry_state >= 1 && actor_table[0].state == 1) {
+      placed = true;
+      init_walker(110, 86, 0);  // before the used shop, right of the exit
+      actor_table[0].state = 1;
+      camera_x = static_cast<int16_t>(actor_table[0].x - follow_offset_x + 290);
+      camera_y = static_cast<int16_t>(actor_table[0].y - follow_offset_y);
+      ASSERT_LE(camera_x + 640, map_width);
+      for (int i = 0; i < MAP_CELL_COUNT; ++i) {
+        if (cell_attributes[i].exit_code == EXIT_TOWN_OTHER) {
+          ASSERT_LT(cell_positions[i].x + 48, camera_x) << "the exit is off the screen";
+        }
+      }
+    }
+    v.batch(mode);
+  };
+  on_shop = [&](int16_t kind) { v.shop(kind); };
+  run_town_step(town, false);
+  EXPECT_TRUE(placed);
+  EXPECT_EQ(game_state, STATE_NEXT_STEP);
+  EXPECT_LT(v.seen.batches, 150);
+  EXPECT_EQ(cell_attributes[cell_index(actor_table[0].cell_x, actor_table[0].cell_y)].exit_code,
+            EXIT_TOWN_OTHER);
+}
+
 // ---- Entering, talking ----
 
 TEST_F(TownModeTest, AVisitFromASavedGamePlaysNoEntryConversationButFadesIn) {
