@@ -10,6 +10,7 @@
 #include "data/town_rules.h"
 #include "data/town_state.h"
 #include "data/town_table.h"
+#include "devices/window_messages.h"
 #include "engine/actor.h"
 #include "engine/camera.h"
 #include "engine/image_slots.h"
@@ -177,7 +178,18 @@ std::vector<Goal> leaving_goals(int town) {
 TownVisitor::TownVisitor(std::vector<Goal> goals, InputSink send)
     : goals_(std::move(goals)), send_(std::move(send)) {}
 
-void TownVisitor::click_at(int x, int y) { send_(at("+0", "click", {x, y})); }
+// A batch records the first hit of its frames, and the pointer may rest over a door or a person
+// from the last click while the camera has moved on: a click in the same batch would then go to
+// that door or person. The pointer moves first, and the click comes at the next aim.
+void TownVisitor::click_at(int x, int y) {
+  const Point pointer{mouse_x, mouse_y};
+  if ((pointer.x != x || pointer.y != y) &&
+      (door_at(pointer) >= 0 || covered_by_another_person(pointer, -1))) {
+    send_(at("+0", "move", {x, y}));
+    return;
+  }
+  send_(at("+0", "click", {x, y}));
+}
 
 void TownVisitor::batch(int mode) {
   ++seen.batches;
