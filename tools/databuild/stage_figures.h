@@ -1,6 +1,7 @@
 #pragma once
 // The figures of the battles: 48 x 64 pictures in a colour ramp with a letter and a mark on the
 // side they face, and the sprite set of a figure built from them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ inline AnimationBlock one_pose(uint8_t colour, char letter, int pose, bool eight
 
 // A figure's set: block 0 standing in eight directions, 1 its attack, 2 its hit reaction.
 // Entries: 0 base, 2 hit and 4 down; the attack, specials and spells (fill_action_entries) play
-// block 1 with their effect sets. large: the figure covers 2 x 2 cells.
+// block 1 with their effect sets. large: the figure covers 2 x 2 cells. A hero's row decides
+// what it may use, so its set offers every special and spell.
 inline SpriteSet figure_set(const std::string& name, uint8_t colour, char letter, bool large) {
   SpriteSet set;
   set.effect_base = EFFECT_SET_BASE;
@@ -54,6 +56,17 @@ inline SpriteSet figure_set(const std::string& name, uint8_t colour, char letter
   set.entries[2] = make_action({2}, 4, 0);
   set.entries[4] = make_action({2}, 4, 0);
   fill_action_entries(set, 1);
+  return set;
+}
+
+// An enemy's set: the computer tries whatever an enemy's set offers, so it keeps only the
+// specials and spells (action codes 5 .. 59) given, beside the attack.
+inline SpriteSet foe_set(const std::string& name, uint8_t colour, char letter, bool large,
+                         const std::vector<int>& actions) {
+  SpriteSet set = figure_set(name, colour, letter, large);
+  for (int code = 5; code < ACTION_ENTRY_COUNT; ++code)
+    if (std::find(actions.begin(), actions.end(), code) == actions.end())
+      set.entries[static_cast<size_t>(code)] = {};
   return set;
 }
 
