@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/battle_state.h"
 #include "battle/map_view/view_state.h"
+#include "data/game_flow.h"
 #include "e2e/autoplay/autoplay.h"
+#include "story/scenario.h"
 
 namespace {
 
@@ -29,6 +32,9 @@ std::string click(int x, int y) { return "0 click " + std::to_string(x) + " " + 
 }  // namespace
 
 void autoplay_battle_poll() {
+  // Nothing before the battle itself has begun: the Korean story's save offer opens first, in
+  // the battle's step, and takes its own clicks.
+  if (current_step >= SCENARIO_STEPS || battle_number != scenario_steps[current_step].index) return;
   // Every battle's stage load hands the party back to the player. F6 goes down and stays down
   // until the map's function keys have taken it: the intro and the speeches do not read them,
   // and a press released before the first party turn would be lost. It toggles once per press.
