@@ -1,7 +1,9 @@
 #include "engine/path_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/actor.h"
@@ -16,170 +18,199 @@ namespace {
 // Nodes are found by their cell instead of by walking the lists, and OPEN is a list of small
 // blocks that each know an upper bound of their f, so that the insertion point (before the
 // first node whose f is equal or greater, in list order) is found without walking every node.
-// Improved nodes keep their place in OPEN, so OPEN is not always sorted; the bound only ever
-// overstates a block's f and is made exact again whenever the block is scanned.
+// Improved nodes keep their place in OPEN, so OPEN is not always sorted; a bound only ever
+// overstates a block's f and is renewed whenever a scan passes through the block.
 
 constexpr int kStartOffGrid = MAP_CELL_COUNT;  // node of a start just beside the grid
 constexpr int kNodeCount = MAP_CELL_COUNT + 1;
-constexpr uint8_t kOnOpen = 1;
-constexpr uint8_t kOnClosed = 2;
+constexpr uint8_t kOnClosed = 2;  // the list a handed-out record names
 
+// What the search loop touches for every node, kept small so that the whole grid's worth stays
+// in the cache: h is worked out from the cell when needed, the children are the neighbours that
+// pass (the grid cannot change during a search), and a node's list is told by its stamp. The
+// full records are written only for the route that is handed out.
+struct HotNode {
+  uint32_t stamp;  // open_stamp: on OPEN; open_stamp + 1: on CLOSED; below: not seen yet
+  int32_t g;
+  int32_t f;
+  int32_t parent;
+};
+static_assert(sizeof(HotNode) == 16);
+
+HotNode hot[kNodeCount];
 SearchNode nodes[kNodeCount];
-uint32_t node_stamp[kNodeCount];
-uint32_t current_stamp = 0;
+uint32_t open_stamp = 0;
+uint32_t closed_stamp = 1;
+int start_x = 0, start_y = 0;  // the start's cell, which may lie just beside the grid
 
-constexpr int kBlockCapacity = 64;
+constexpr int kBlockCapacity = 16;
+constexpr int kLanes = 8;  // keys compared at once when looking for an insertion point
 
-// Each block keeps its nodes' f beside them, so that finding the insertion point reads one
-// small array; the copy is updated whenever a node on OPEN gets a shorter route.
+// OPEN holds each node as one key that orders by f and carries the node index in its low bits,
+// so that an insertion moves one array. f is g + h: at most the node count plus the squared
+// diagonal of a start just off the grid, well inside 17 bits. The top bit is flipped so that
+// signed comparisons order the keys.
+constexpr int kItemBits = 15;
+static_assert(kNodeCount <= 1 << kItemBits);
+static_assert(kNodeCount + 2 * MAP_CELLS * MAP_CELLS < 1 << (32 - kItemBits));
+
+int32_t open_key(int32_t f, int item) {
+  return static_cast<int32_t>((static_cast<uint32_t>(f) << kItemBits | static_cast<uint32_t>(item)) ^
+                              0x80000000u);
+}
+int key_item(int32_t key) { return key & ((1 << kItemBits) - 1); }
+
+using FourKeys = int32_t __attribute__((vector_size(16)));
+
+// One bit per key of v[0 .. 8) that is at least key, found without a branch per key.
+unsigned lanes_at_least(const int32_t* v, int32_t key) {
+  FourKeys low, high;
+  std::memcpy(&low, v, sizeof low);
+  std::memcpy(&high, v + 4, sizeof high);
+  const FourKeys bits = ((low >= key) & FourKeys{1, 2, 4, 8}) | ((high >= key) & FourKeys{16, 32, 64, 128});
+  return static_cast<unsigned>(bits[0] | bits[1] | bits[2] | bits[3]);
+}
+
+// The first of count keys that is at least key, count when none is. It reads up to
+// kLanes - 1 keys past the end, which the arrays it is used on keep in reserve. Most
+// insertion points lie among the first few keys, which are looked at one by one.
+inline int first_at_least(const int32_t* v, int count, int32_t key) {
+  const int near = std::min(count, 8);
+  for (int i = 0; i < near; ++i)
+    if (v[i] >= key) return i;
+  for (int i = near; i < count; i += kLanes) {
+    unsigned bits = lanes_at_least(v + i, key);
+    if (count - i < kLanes) bits &= (1u << (count - i)) - 1;
+    if (bits != 0) return i + std::countr_zero(bits);
+  }
+  return count;
+}
+
+// A node on OPEN that gets a shorter route keeps its key as it was: a key only ever overstates
+// its node's f, and a node a scan would stop at is checked against its own f first.
 struct OpenBlock {
-  int32_t rank;   // its place in the list order (an index of OpenList::order_)
-  int32_t start;  // the nodes are items[start .. start + count)
+  int32_t start;  // the nodes are keys[start .. start + count)
   int32_t count;
-  uint16_t items[kBlockCapacity];
-  int32_t fs[kBlockCapacity];
+  int32_t keys[2 * kBlockCapacity];  // room to move a block's worth from its last place
 };
 
-int32_t node_block[kNodeCount];  // the block that holds a node on OPEN
-
+// The blocks lie in list order, each with an upper bound of its keys at the same index of a
+// second array, so that the blocks which cannot hold the insertion point are passed over in one
+// tight scan. Those before first_ are used up; they are dropped now and then.
 class OpenList {
  public:
   void clear() {
     blocks_.clear();
-    free_.clear();
-    order_.clear();
-    bound_.clear();
+    bound_.assign(kLanes - 1, INT32_MIN);
     first_ = 0;
   }
-  bool empty() const { return first_ == order_.size(); }
+  bool empty() const { return first_ == blocks_.size(); }
 
   int pop_front() {
-    const int head = order_[first_];
-    OpenBlock& b = blocks_[head];
-    int item = b.items[b.start];
+    OpenBlock& b = blocks_[first_];
+    const int item = key_item(b.keys[b.start]);
     ++b.start;
-    if (--b.count == 0) {
-      free_.push_back(head);
-      ++first_;
-    }
+    if (--b.count == 0) ++first_;
     return item;
   }
 
-  // Inserts before the first node (in list order) whose f is equal to or greater than f. The
-  // blocks' bounds lie side by side in list order, so the blocks that cannot hold such a node
-  // are passed over in one tight scan.
-  void insert(int item, int32_t f) {
-    const size_t count = order_.size();
-    for (size_t k = first_; k < count; ++k) {
-      if (bound_[k] < f) continue;
-      const int b = order_[k];
-      OpenBlock& block = blocks_[b];
-      const int at = first_at_least(block.fs + block.start, block.count, f);
+  // Inserts before the first node (in list order) whose f is equal to or greater than f.
+  [[gnu::noinline]] void insert(int item, int32_t f) {
+    if (first_ >= kDropAfter) drop_used_blocks();
+    const int32_t least = open_key(f, 0);
+    const int count = static_cast<int>(blocks_.size());
+    for (int k = static_cast<int>(first_);;) {
+      k += first_at_least(bound_.data() + k, count - k, least);
+      if (k == count) break;
+      OpenBlock& block = blocks_[static_cast<size_t>(k)];
+      const int at = first_node_at_least(block, f, least);
       if (at < block.count) {
-        insert_at(b, at, item, f);
+        insert_at(static_cast<size_t>(k), at, open_key(f, item));
         return;
       }
-      bound_[k] = exact_max(block);
+      bound_[static_cast<size_t>(k)] = keys_max(block);
+      ++k;
     }
-    if (empty()) new_block(order_.size());
-    const int tail = order_.back();
-    insert_at(tail, blocks_[tail].count, item, f);
-  }
-
-  // A node on OPEN got a smaller f; it keeps its place.
-  void lower(int item, int32_t f) {
-    OpenBlock& block = blocks_[node_block[item]];
-    for (int i = block.start; i < block.start + block.count; ++i)
-      if (block.items[i] == item) {
-        block.fs[i] = f;
-        return;
-      }
+    if (empty()) new_block(blocks_.size());
+    const size_t tail = blocks_.size() - 1;
+    insert_at(tail, blocks_[tail].count, open_key(f, item));
   }
 
  private:
-  // A new empty block at place rank of the list order; the blocks after it move down one.
-  int new_block(size_t rank) {
-    int b;
-    if (!free_.empty()) {
-      b = free_.back();
-      free_.pop_back();
-    } else {
-      b = static_cast<int>(blocks_.size());
-      blocks_.emplace_back();
-    }
-    blocks_[b].start = 0;
-    blocks_[b].count = 0;
-    order_.insert(order_.begin() + static_cast<ptrdiff_t>(rank), b);
-    bound_.insert(bound_.begin() + static_cast<ptrdiff_t>(rank), INT32_MIN);
-    for (size_t k = rank; k < order_.size(); ++k) blocks_[order_[k]].rank = static_cast<int32_t>(k);
-    return b;
+  static constexpr size_t kDropAfter = 64;
+
+  void drop_used_blocks() {
+    const auto used = static_cast<ptrdiff_t>(first_);
+    blocks_.erase(blocks_.begin(), blocks_.begin() + used);
+    bound_.erase(bound_.begin(), bound_.begin() + used);
+    first_ = 0;
   }
 
-  // The first of count values that is at least f (count when none is), eight at a time so
-  // that each eight compare without a branch.
-  static int first_at_least(const int32_t* fs, int count, int32_t f) {
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-      int any = 0;
-      for (int j = 0; j < 8; ++j) any |= fs[i + j] >= f;
-      if (any != 0) break;
-    }
-    for (; i < count; ++i)
-      if (fs[i] >= f) return i;
-    return count;
+  // A new empty block at place k of the list order.
+  void new_block(size_t k) {
+    blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(k), OpenBlock{});
+    bound_.insert(bound_.begin() + static_cast<ptrdiff_t>(k), INT32_MIN);
   }
 
-  static int32_t exact_max(const OpenBlock& block) {
+  // The position (from the block's first node) of its first node whose f is at least f (whose
+  // key is at least least), or its count; a key found out of date on the way is renewed.
+  static int first_node_at_least(OpenBlock& block, int32_t f, int32_t least) {
+    int32_t* keys = block.keys + block.start;
+    for (int i = first_at_least(keys, block.count, least); i < block.count;
+         i += 1 + first_at_least(keys + i + 1, block.count - i - 1, least)) {
+      const int item = key_item(keys[i]);
+      const int32_t actual = hot[item].f;
+      if (actual >= f) return i;
+      keys[i] = open_key(actual, item);
+    }
+    return block.count;
+  }
+
+  // An upper bound of the keys of the block's nodes.
+  static int32_t keys_max(const OpenBlock& block) {
     int32_t m = INT32_MIN;
-    for (int i = block.start; i < block.start + block.count; ++i) m = std::max(m, block.fs[i]);
+    for (int i = block.start; i < block.start + block.count; ++i) m = std::max(m, block.keys[i]);
     return m;
   }
 
   static void compact(OpenBlock& block) {
     if (block.start == 0) return;
-    std::memmove(block.items, block.items + block.start, sizeof(uint16_t) * static_cast<size_t>(block.count));
-    std::memmove(block.fs, block.fs + block.start, sizeof(int32_t) * static_cast<size_t>(block.count));
+    std::memmove(block.keys, block.keys + block.start, sizeof(int32_t) * static_cast<size_t>(block.count));
     block.start = 0;
   }
 
-  // Inserts at position i of block b (counted from its first node).
-  void insert_at(int b, int i, int item, int32_t f) {
-    if (blocks_[b].count == kBlockCapacity) {
+  // Inserts the key at position i of block k (counted from its first node).
+  void insert_at(size_t k, int i, int32_t key) {
+    if (blocks_[k].count == kBlockCapacity) {
       constexpr int half = kBlockCapacity / 2;
-      int nb = new_block(static_cast<size_t>(blocks_[b].rank) + 1);  // may move blocks_
-      OpenBlock& block = blocks_[b];
-      OpenBlock& upper = blocks_[nb];
+      new_block(k + 1);
+      OpenBlock& block = blocks_[k];
+      OpenBlock& upper = blocks_[k + 1];
       compact(block);
-      std::memcpy(upper.items, block.items + half, sizeof(uint16_t) * half);
-      std::memcpy(upper.fs, block.fs + half, sizeof(int32_t) * half);
-      for (int k = 0; k < half; ++k) node_block[upper.items[k]] = nb;
+      std::memcpy(upper.keys, block.keys + half, sizeof(int32_t) * half);
       upper.count = half;
       block.count = half;
-      bound_[static_cast<size_t>(block.rank)] = exact_max(block);
-      bound_[static_cast<size_t>(upper.rank)] = exact_max(upper);
+      bound_[k] = keys_max(block);
+      bound_[k + 1] = keys_max(upper);
       if (i > half) {
-        b = nb;
+        ++k;
         i -= half;
       }
     }
-    OpenBlock& block = blocks_[b];
+    OpenBlock& block = blocks_[k];
     if (block.start + block.count == kBlockCapacity) compact(block);
     const int at = block.start + i;
-    const size_t tail = static_cast<size_t>(block.count - i);
-    std::memmove(block.items + at + 1, block.items + at, sizeof(uint16_t) * tail);
-    std::memmove(block.fs + at + 1, block.fs + at, sizeof(int32_t) * tail);
-    block.items[at] = static_cast<uint16_t>(item);
-    block.fs[at] = f;
+    // Moving a whole block's worth of keys, whatever the count, is a few wide moves and no call.
+    int32_t moved[kBlockCapacity];
+    std::memcpy(moved, block.keys + at, sizeof moved);
+    std::memcpy(block.keys + at + 1, moved, sizeof moved);
+    block.keys[at] = key;
     ++block.count;
-    int32_t& bound = bound_[static_cast<size_t>(block.rank)];
-    bound = std::max(bound, f);
-    node_block[item] = b;
+    bound_[k] = std::max(bound_[k], key);
   }
 
   std::vector<OpenBlock> blocks_;
-  std::vector<int> free_;
-  std::vector<int> order_;      // the blocks in list order; those before first_ are used up
-  std::vector<int32_t> bound_;  // an upper bound of each block's f, in the same order
+  std::vector<int32_t> bound_;  // an upper bound of each block's keys, then kLanes - 1 spares
   size_t first_ = 0;
 };
 
@@ -188,32 +219,6 @@ std::vector<int> path_stack;
 
 int32_t squared_distance(int x0, int y0, int x1, int y1) {
   return (x0 - x1) * (x0 - x1) + (y0 - y1) * (y0 - y1);
-}
-
-// Gives every child of n that is improved by going through n its shorter route, and passes
-// each improvement on through that child's own children.
-void relax_children(int n) {
-  const SearchNode& parent = nodes[n];
-  for (int k = 0; k < parent.child_count; ++k) {
-    int c = parent.children[k];
-    SearchNode& child = nodes[c];
-    if (parent.g + 1 < child.g) {
-      child.g = parent.g + 1;
-      child.f = child.h + child.g;
-      child.parent = n;
-      if (child.list == kOnOpen) open_list.lower(c, child.f);
-      path_stack.push_back(c);
-    }
-  }
-}
-
-void pass_improvement_down(int n) {
-  relax_children(n);
-  while (!path_stack.empty()) {
-    int m = path_stack.back();
-    path_stack.pop_back();
-    relax_children(m);
-  }
 }
 
 inline int cell_passes(int x, int y, int actor) {
@@ -230,105 +235,181 @@ inline int cell_passes(int x, int y, int actor) {
 
 constexpr int kNeighbourDx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
 constexpr int kNeighbourDy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+constexpr int kNeighbourOffset[8] = {-MAP_CELLS - 1, -MAP_CELLS, -MAP_CELLS + 1, 1,
+                                     MAP_CELLS + 1,  MAP_CELLS,  MAP_CELLS - 1,  -1};
+
+int node_x(int n) { return n == kStartOffGrid ? start_x : n % MAP_CELLS; }
+int node_y(int n) { return n == kStartOffGrid ? start_y : n / MAP_CELLS; }
+
+// One search under the switches of its start, which cannot change while it runs; each
+// combination gets a loop of its own.
+template <bool kEveryCellPasses, bool kFiguresBlock>
+class Search {
+ public:
+  Search(int x1, int y1, int actor) : x1_(x1), y1_(y1), goal_(cell_index(x1, y1)), actor_(actor) {}
+
+  // The goal's node index or -1; the start is on OPEN.
+  int run() {
+    while (!open_list.empty()) {
+      const int n = open_list.pop_front();
+      HotNode& node = hot[n];
+      node.stamp = closed_stamp;
+      if (n == goal_) return n;
+      const int x = node_x(n);
+      const int y = node_y(n);
+      const int g = node.g + 1;
+      for_each_child(
+          n, x, y, [&](int c, int cx, int cy) __attribute__((always_inline)) { reach(n, c, cx, cy, g); });
+    }
+    return -1;
+  }
+
+ private:
+  bool passes(int c) const {
+    if constexpr (kEveryCellPasses) {
+      return true;
+    } else {
+      if (cell_attributes[c].blocked != 0) return false;
+      if constexpr (kFiguresBlock) {
+        const uint16_t word = occupancy_grid[c];
+        if (word != 0 && word != actor_) return false;
+      }
+      return true;
+    }
+  }
+
+  // Node c at (x, y), a child of the node n being expanded, reached in g steps.
+  [[gnu::always_inline]] void reach(int n, int c, int x, int y, int g) {
+    HotNode& other = hot[c];
+    if (other.stamp >= open_stamp) {
+      if (g < other.g) {
+        other.f += g - other.g;
+        other.g = g;
+        other.parent = n;
+        if (other.stamp == closed_stamp) pass_improvement_down(c);
+      }
+      return;
+    }
+    const int dx = x - x1_;
+    const int dy = y - y1_;
+    other = {open_stamp, g, g + dx * dx + dy * dy, n};
+    open_list.insert(c, other.f);
+  }
+
+  // Calls visit(c, cx, cy) for every neighbour c at (cx, cy) of node n at (x, y) that passes,
+  // in neighbour order; these are the node's children once it has been expanded. Away from the
+  // grid's edge no neighbour needs a bounds check.
+  template <class Visit>
+  [[gnu::always_inline]] void for_each_child(int n, int x, int y, Visit&& visit) const {
+    if (x > 0 && x < MAP_CELLS - 1 && y > 0 && y < MAP_CELLS - 1) {
+      [&]<int... K>(std::integer_sequence<int, K...>) {
+        ((passes(n + kNeighbourOffset[K])
+              ? visit(n + kNeighbourOffset[K], x + kNeighbourDx[K], y + kNeighbourDy[K])
+              : void()),
+         ...);
+      }
+      (std::make_integer_sequence<int, 8>{});
+      return;
+    }
+    for (int k = 0; k < 8; ++k) {
+      const int nx = x + kNeighbourDx[k];
+      const int ny = y + kNeighbourDy[k];
+      if (!is_on_grid(nx, ny)) continue;
+      const int c = cell_index(nx, ny);
+      if (passes(c)) visit(c, nx, ny);
+    }
+  }
+
+  // Gives every child of an expanded node n that is improved by going through n its shorter
+  // route; each improved child is pushed to pass it on in turn. The node being expanded is
+  // never among them (what is passed down through a neighbour ends at least one step past
+  // it), so every closed node reached here has been expanded in full.
+  void relax_children(int n) {
+    if (hot[n].stamp != closed_stamp) return;  // not expanded: no children
+    const int g = hot[n].g + 1;
+    for_each_child(n, node_x(n), node_y(n), [&](int c, int, int) {
+      HotNode& child = hot[c];
+      if (g < child.g) {
+        child.f += g - child.g;
+        child.g = g;
+        child.parent = n;
+        path_stack.push_back(c);
+      }
+    });
+  }
+
+  void pass_improvement_down(int n) {
+    relax_children(n);
+    while (!path_stack.empty()) {
+      const int m = path_stack.back();
+      path_stack.pop_back();
+      relax_children(m);
+    }
+  }
+
+  int x1_, y1_, goal_, actor_;
+};
 
 // The search proper; the goal's node index or -1.
 int search(int x0, int y0, int x1, int y1, int actor) {
+  start_x = x0;
+  start_y = y0;
   // A start more than one cell off the grid has no neighbour that can pass; a goal off the
   // grid is never entered. Both end as an exhausted search would, without the cost.
   bool start_near_grid = x0 >= -1 && x0 <= MAP_CELLS && y0 >= -1 && y0 <= MAP_CELLS;
   if (!start_near_grid || !is_on_grid(x1, y1)) {
     if (x0 != x1 || y0 != y1) return -1;
     // Start and goal are the same cell off the grid: a route of no steps.
-    ++current_stamp;
-    SearchNode& s = nodes[kStartOffGrid];
-    s = {};
-    s.x = static_cast<int16_t>(x0);
-    s.y = static_cast<int16_t>(y0);
-    s.parent = -1;
+    hot[kStartOffGrid] = {0, 0, 0, -1};
     return kStartOffGrid;
   }
 
-  if (++current_stamp == 0) {
-    std::memset(node_stamp, 0, sizeof node_stamp);
-    current_stamp = 1;
+  if (closed_stamp >= UINT32_MAX - 2) {
+    for (HotNode& n : hot) n.stamp = 0;
+    closed_stamp = 1;
   }
+  open_stamp = closed_stamp + 1;
+  closed_stamp = open_stamp + 1;
   open_list.clear();
   path_stack.clear();
 
-  int start = is_on_grid(x0, y0) ? cell_index(x0, y0) : kStartOffGrid;
-  SearchNode& s = nodes[start];
-  s.g = 0;
-  s.h = squared_distance(x0, y0, x1, y1);
-  s.f = s.h;
-  s.x = static_cast<int16_t>(x0);
-  s.y = static_cast<int16_t>(y0);
-  s.parent = -1;
-  s.child_count = 0;
-  s.list = kOnOpen;
-  node_stamp[start] = current_stamp;
-  open_list.insert(start, s.f);
+  const int start = is_on_grid(x0, y0) ? cell_index(x0, y0) : kStartOffGrid;
+  const int32_t h = squared_distance(x0, y0, x1, y1);
+  hot[start] = {open_stamp, 0, h, -1};
+  open_list.insert(start, h);
 
-  // The switches cannot change during a search.
-  const bool every_cell_passes = camera_path_search == 1;
-  const bool figures_block = units_block_paths == 0x8000;
-  auto passes = [&](int x, int y) {
-    if (!is_on_grid(x, y)) return false;
-    if (every_cell_passes) return true;
-    const int i = cell_index(x, y);
-    if (cell_attributes[i].blocked != 0) return false;
-    if (figures_block) {
-      const uint16_t word = occupancy_grid[i];
-      if (word != 0 && word != actor) return false;
-    }
-    return true;
-  };
-
-  while (!open_list.empty()) {
-    int n = open_list.pop_front();
-    SearchNode& node = nodes[n];
-    node.list = kOnClosed;
-    if (node.x == x1 && node.y == y1) return n;
-
-    const int g = node.g + 1;
-    for (int k = 0; k < 8; ++k) {
-      const int nx = node.x + kNeighbourDx[k];
-      const int ny = node.y + kNeighbourDy[k];
-      if (!passes(nx, ny)) continue;
-      const int c = cell_index(nx, ny);
-      SearchNode& other = nodes[c];
-      if (node_stamp[c] == current_stamp) {
-        node.children[node.child_count++] = static_cast<uint16_t>(c);
-        if (g < other.g) {
-          other.parent = n;
-          other.g = g;
-          other.f = other.h + g;
-          if (other.list == kOnClosed)
-            pass_improvement_down(c);
-          else
-            open_list.lower(c, other.f);
-        }
-        continue;
-      }
-      node_stamp[c] = current_stamp;
-      other.g = g;
-      other.h = squared_distance(nx, ny, x1, y1);
-      other.f = g + other.h;
-      other.x = static_cast<int16_t>(nx);
-      other.y = static_cast<int16_t>(ny);
-      other.parent = n;
-      other.child_count = 0;
-      other.list = kOnOpen;
-      open_list.insert(c, other.f);
-      node.children[node.child_count++] = static_cast<uint16_t>(c);
-    }
-  }
-  return -1;
+  if (camera_path_search == 1) return Search<true, false>(x1, y1, actor).run();
+  if (units_block_paths == 0x8000) return Search<false, true>(x1, y1, actor).run();
+  return Search<false, false>(x1, y1, actor).run();
 }
 
 // The direction of a single cell step (dx, dy), each -1..1.
 int step_direction(int dx, int dy) {
   static constexpr int table[3][3] = {{2, 3, 4}, {1, 0, 5}, {8, 7, 6}};  // [dx + 1][dy + 1]
   return table[dx + 1][dy + 1];
+}
+
+// The full record of every node on the route that ends at node n, as the expansion left them:
+// the goal was taken from OPEN but not expanded, so it has no children yet.
+void write_route_records(int n, int x1, int y1, int actor) {
+  for (int i = n; i >= 0; i = hot[i].parent) {
+    SearchNode& node = nodes[i];
+    const int x = node_x(i);
+    const int y = node_y(i);
+    node.g = hot[i].g;
+    node.f = hot[i].f;
+    node.h = squared_distance(x, y, x1, y1);
+    node.x = static_cast<int16_t>(x);
+    node.y = static_cast<int16_t>(y);
+    node.parent = hot[i].parent;
+    node.list = kOnClosed;
+    node.child_count = 0;
+    if (i == n) continue;
+    for (int k = 0; k < 8; ++k)
+      if (cell_passes(x + kNeighbourDx[k], y + kNeighbourDy[k], actor))
+        node.children[node.child_count++] =
+            static_cast<uint16_t>(cell_index(x + kNeighbourDx[k], y + kNeighbourDy[k]));
+  }
 }
 
 }  // namespace
@@ -345,7 +426,9 @@ int direction_between(int x0, int y0, int x1, int y1) {
 
 const SearchNode* astar_search(int x0, int y0, int x1, int y1, int actor) {
   int n = search(x0, y0, x1, y1, actor);
-  return n < 0 ? nullptr : &nodes[n];
+  if (n < 0) return nullptr;
+  write_route_records(n, x1, y1, actor);
+  return &nodes[n];
 }
 
 const SearchNode* search_node_parent(const SearchNode* node) {
@@ -365,10 +448,9 @@ int find_path(int x0, int y0, int x1, int y1, int actor, uint16_t step_length) {
   static MoveStep runs[MAP_CELL_COUNT];
   int run_count = 0;
   int previous = 0;
-  for (int child = n; nodes[child].parent >= 0; child = nodes[child].parent) {
-    const SearchNode& c = nodes[child];
-    const SearchNode& p = nodes[c.parent];
-    int forward = step_direction(c.x - p.x, c.y - p.y);
+  for (int child = n; hot[child].parent >= 0; child = hot[child].parent) {
+    const int parent = hot[child].parent;
+    int forward = step_direction(node_x(child) - node_x(parent), node_y(child) - node_y(parent));
     uint16_t units = forward == 4 || forward == 8 ? static_cast<uint16_t>(step_length * 2) : step_length;
     if (forward != previous) {
       runs[run_count++] = {static_cast<uint16_t>(forward), units, 0};

@@ -104,7 +104,10 @@ intptr_t default_window_proc(WindowHandle window, MessageId id, uintptr_t wparam
 bool is_key_down(int key) {
   // The OS events read here go into the queue for the pump: none is lost to a key poll.
   internal::poll_input();
-  return headless() ? internal::key_state(key) : internal::sdl_key_down(key);
+  // A script's keys and buttons are held under SDL too (a demo played in the window), beside
+  // the real keyboard's and mouse's.
+  if (internal::key_state(key)) return true;
+  return !headless() && internal::sdl_key_down(key);
 }
 
 void hide_system_cursor() {}

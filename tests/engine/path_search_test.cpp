@@ -263,6 +263,51 @@ void compare_on_random_grids(uint32_t seed, int trials, int max_size) {
   }
 }
 
+// The node records along the route astar_search hands out, against the plain search's nodes:
+// the same cells, f, g and h, and the same children in the same order (none for the goal,
+// which is taken from OPEN but not expanded).
+TEST_F(PathSearch, TheRouteNodesMatchThePlainSearchsNodes) {
+  std::mt19937 rng(4);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int routes = 0;
+  for (int t = 0; t < 150; ++t) {
+    const int w = pick(1, 30), h = pick(1, 30);
+    const int ox = pick(0, 150 - w), oy = pick(0, 150 - h);
+    const int density = pick(0, 40);
+    for (int y = 0; y < MAP_CELLS; ++y)
+      for (int x = 0; x < MAP_CELLS; ++x) {
+        bool inside = x >= ox && x < ox + w && y >= oy && y < oy + h;
+        cell_attributes[cell_index(x, y)].blocked = !inside || pick(0, 99) < density;
+      }
+    const int x0 = pick(ox - 1, ox + w), y0 = pick(oy - 1, oy + h);
+    const int x1 = pick(ox, ox + w - 1), y1 = pick(oy, oy + h - 1);
+    oracle::Node open{}, closed{};
+    const oracle::Node* literal = oracle::astar_search(x0, y0, x1, y1, 1, &open, &closed);
+    const SearchNode* fast = astar_search(x0, y0, x1, y1, 1);
+    ASSERT_EQ(fast == nullptr, literal == nullptr) << "trial " << t;
+    routes += literal != nullptr;
+    for (; literal != nullptr; literal = literal->parent, fast = search_node_parent(fast)) {
+      ASSERT_NE(fast, nullptr) << "trial " << t;
+      EXPECT_EQ(fast->x, literal->x);
+      EXPECT_EQ(fast->y, literal->y);
+      EXPECT_EQ(fast->f, literal->f);
+      EXPECT_EQ(fast->g, literal->g);
+      EXPECT_EQ(fast->h, literal->h);
+      int children = 0;
+      while (children < 8 && literal->child[children] != nullptr) ++children;
+      ASSERT_EQ(fast->child_count, children) << "trial " << t << " at " << literal->x << "," << literal->y;
+      for (int k = 0; k < children; ++k)
+        EXPECT_EQ(fast->children[k], cell_index(literal->child[k]->x, literal->child[k]->y));
+      if (literal->parent == nullptr) {
+        EXPECT_EQ(search_node_parent(fast), nullptr);
+      }
+    }
+    oracle::free_list(&open);
+    oracle::free_list(&closed);
+  }
+  EXPECT_GT(routes, 50) << "too few of the trials found a route";
+}
+
 TEST_F(PathSearch, MatchesThePlainSearchOnSmallRandomGrids) { compare_on_random_grids(1, 600, 24); }
 TEST_F(PathSearch, MatchesThePlainSearchOnLargerRandomGrids) { compare_on_random_grids(2, 40, 70); }
 

@@ -312,4 +312,19 @@ TEST_F(ScriptDelivery, ARecordedRunReplaysToTheSameStateFrameByFrame) {
     ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i << "\n" << text;
 }
 
+// A demo played in the window: the script's keys and buttons are held as the game polls them,
+// as headless, while no real key is down.
+TEST(InputScript, UnderSdlTheScriptsKeysAndButtonsAreHeldToo) {
+  test::reset_headless_platform();
+  platform::Settings s = platform::settings();
+  s.backend = platform::Backend::sdl;
+  platform::configure(s);
+  test::run_script("0 key SPACE down\n0 ldown\n0 rdown\n0 rup\n");
+  EXPECT_TRUE(platform::is_key_down(platform::KEY_SPACE));
+  EXPECT_TRUE(platform::is_key_down(platform::KEY_LBUTTON));
+  EXPECT_FALSE(platform::is_key_down(platform::KEY_RBUTTON)) << "released again";
+  EXPECT_FALSE(platform::is_key_down(platform::KEY_ESCAPE)) << "never pressed";
+  test::reset_headless_platform();
+}
+
 }  // namespace

@@ -7,8 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "platform/display.h"
@@ -17,6 +15,7 @@
 #include "support/child_process.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
+#include "support/x_screen.h"
 
 namespace {
 
@@ -59,52 +58,6 @@ std::vector<uint8_t> present_known_picture() {
     rgb.push_back(f.palette[index].blue);
   }
   return rgb;
-}
-
-uint32_t big_u32(const std::vector<uint8_t>& b, size_t at) {
-  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
-}
-
-int shift_of(uint32_t mask) {
-  int s = 0;
-  while (mask != 0 && (mask & 1) == 0) {
-    mask >>= 1;
-    ++s;
-  }
-  return s;
-}
-
-// The RGB of an xwd screenshot in ZPixmap format of 24 or 32 bits a pixel; empty when it is not.
-std::vector<uint8_t> read_xwd(const fs::path& path, int* width, int* height) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (b.size() < 100) return {};
-  uint32_t header_size = big_u32(b, 0), format = big_u32(b, 8);
-  *width = static_cast<int>(big_u32(b, 16));
-  *height = static_cast<int>(big_u32(b, 20));
-  uint32_t byte_order = big_u32(b, 28), bits = big_u32(b, 44), line = big_u32(b, 48);
-  uint32_t masks[3] = {big_u32(b, 56), big_u32(b, 60), big_u32(b, 64)};
-  uint32_t colours = big_u32(b, 76);
-  size_t data = header_size + static_cast<size_t>(colours) * 12;
-  if (format != 2 || (bits != 24 && bits != 32) || data + static_cast<size_t>(line) * *height > b.size())
-    return {};
-  std::vector<uint8_t> rgb;
-  for (int y = 0; y < *height; ++y) {
-    for (int x = 0; x < *width; ++x) {
-      const uint8_t* p = &b[data + static_cast<size_t>(y) * line + static_cast<size_t>(x) * (bits / 8)];
-      uint32_t v = 0;
-      for (uint32_t i = 0; i < bits / 8; ++i) {
-        v |= byte_order == 0 ? uint32_t{p[i]} << (8 * i) : uint32_t{p[i]} << (8 * (bits / 8 - 1 - i));
-      }
-      for (uint32_t m : masks) rgb.push_back(static_cast<uint8_t>((v & m) >> shift_of(m)));
-    }
-  }
-  return rgb;
-}
-
-bool on_path(const char* tool) {
-  std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
 }
 
 // Runs in the child under the virtual X server: the SDL window, then a screenshot of the screen.
@@ -195,7 +148,7 @@ Shot take_shot(const std::vector<std::string>& env, const std::string& screen) {
   test::reset_headless_platform();
   shot.expected = present_known_picture();
   test::reset_headless_platform();
-  shot.screen = read_xwd(file, &shot.width, &shot.height);
+  shot.screen = test::read_xwd(file, &shot.width, &shot.height);
   shot.ok = !shot.screen.empty();
   return shot;
 }
@@ -206,14 +159,16 @@ bool same_colour(const uint8_t* a, const uint8_t* b) {
 }
 
 TEST(SdlUnderXvfb, XInputArrivesAsTheGamesMessages) {
-  if (!on_path("xvfb-run") || !on_path("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+  if (!test::tool_on_path("xvfb-run") || !test::tool_on_path("xdotool"))
+    GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   test::ChildResult r = run_under_xvfb("ChildTurnsXInputIntoMessages", {});
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
 }
 
 TEST(SdlUnderXvfb, TheWindowShowsWhatTheHeadlessCaptureRecords) {
-  if (!on_path("xvfb-run") || !on_path("xwd")) GTEST_SKIP() << "xvfb-run or xwd is not installed";
+  if (!test::tool_on_path("xvfb-run") || !test::tool_on_path("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed";
   test::TempDir dir;
   fs::path shot = dir.path() / "screen.xwd";
   test::ChildResult r =
@@ -226,7 +181,7 @@ TEST(SdlUnderXvfb, TheWindowShowsWhatTheHeadlessCaptureRecords) {
   test::reset_headless_platform();
 
   int width = 0, height = 0;
-  std::vector<uint8_t> screen = read_xwd(shot, &width, &height);
+  std::vector<uint8_t> screen = test::read_xwd(shot, &width, &height);
   ASSERT_EQ(width, 640);
   ASSERT_EQ(height, 480);
   ASSERT_EQ(screen.size(), expected.size());
@@ -238,7 +193,8 @@ TEST(SdlUnderXvfb, TheWindowShowsWhatTheHeadlessCaptureRecords) {
 
 // A window at twice the size: every pixel of the game is a block of 2 x 2 on the screen.
 TEST(SdlUnderXvfb, TheScaledWindowShowsEachPixelAsABlock) {
-  if (!on_path("xvfb-run") || !on_path("xwd")) GTEST_SKIP() << "xvfb-run or xwd is not installed";
+  if (!test::tool_on_path("xvfb-run") || !test::tool_on_path("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed";
   Shot shot = take_shot({"TALV_WINDOW=1", "TALV_SCALE=2"}, "1280x960x24");
   ASSERT_TRUE(shot.ok);
   ASSERT_EQ(shot.width, 1280);
@@ -258,7 +214,8 @@ TEST(SdlUnderXvfb, TheScaledWindowShowsEachPixelAsABlock) {
 
 // Full screen on a wider desktop: the picture keeps its shape, centred between black bars.
 TEST(SdlUnderXvfb, FullScreenOnAWiderDesktopIsLetterboxed) {
-  if (!on_path("xvfb-run") || !on_path("xwd")) GTEST_SKIP() << "xvfb-run or xwd is not installed";
+  if (!test::tool_on_path("xvfb-run") || !test::tool_on_path("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed";
   Shot shot = take_shot({}, "1000x500x24");
   ASSERT_TRUE(shot.ok);
   ASSERT_EQ(shot.width, 1000);

@@ -131,6 +131,7 @@ uint16_t can_use_action(uint16_t f, int code) {
 
 uint8_t choose_ai_action(int reach, uint16_t f, int b, int summon) {
   const bool enemy = battle_status_table[f].side == SIDE_ENEMY;
+  const CellScoringSession session;
   for (int i = 0; i < ai_candidate_count; ++i) {
     AiCandidate& c = ai_candidates[i];
     c.flag = 0;

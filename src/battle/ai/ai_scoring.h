@@ -31,6 +31,19 @@ using Scorer = bool (*)(const ScoringContext&);
 // The scorer of an effect kind 0..255 (254 the basic attack); nullptr for kinds never chosen.
 Scorer scorer_for_shape(int shape);
 
+// While one lives, evaluate_action_from_cells keeps, for the figure, foe flag and reach of its
+// first call, the cells the figure may act from and what each shape's scan meets from them, so
+// that the later actions of a shape only weigh their blows (an action whose blows weigh the
+// same as an earlier one's, none of them drawn, takes that one's outcome). Nothing on the field
+// may change meanwhile: one decision's candidates are weighed in one.
+class CellScoringSession {
+ public:
+  CellScoringSession();
+  ~CellScoringSession();
+  CellScoringSession(const CellScoringSession&) = delete;
+  CellScoringSession& operator=(const CellScoringSession&) = delete;
+};
+
 // Candidate k of ai_candidates: its best score, cell and target over the cells of rings 0..reach
 // around f that f can reach (movable_map 1, not blocked, no other figure). 1 when a cell scored
 // above 0. A confusing action survives only with chance 1 in 6. The camera is left as found.

@@ -13,12 +13,10 @@
 #include "engine/map_files.h"
 #include "engine/path_search.h"
 
-namespace {
-
-// A mark per figure slot, stamped with the search that took it, so a search starts without
-// clearing 200 words.
 uint32_t once_marks[ACTOR_COUNT_MAX];
 uint32_t once_stamp = 0;
+
+namespace {
 
 int weapon_kind_of(uint16_t figure) {
   const SpriteKindRecord* k = kind_of(figure);
@@ -51,30 +49,11 @@ bool cell_in_view(int x, int y) {
 
 }  // namespace
 
-bool side_selected(int figure, int flag) {
-  if (figure <= 0 || figure >= ACTOR_COUNT_MAX) return false;
-  const uint16_t side = battle_status_table[figure].side;
-  switch (flag & 0x0FFF) {
-    case 0:
-      return side == SIDE_ENEMY;
-    case 1:
-      return side == SIDE_PARTY || side == SIDE_COMPUTER;
-    default:
-      return false;
-  }
-}
-
 void start_once_only() {
   if (++once_stamp == 0) {
     std::memset(once_marks, 0, sizeof once_marks);
     once_stamp = 1;
   }
-}
-
-bool take_once(int figure) {
-  if (figure < 0 || figure >= ACTOR_COUNT_MAX || once_marks[figure] == once_stamp) return false;
-  once_marks[figure] = once_stamp;
-  return true;
 }
 
 void stand_point(int slot, int x, int y) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "battle/battle_state.h"
 #include "engine/actor.h"
 #include "engine/map_files.h"
 #include "engine/map_geometry.h"
@@ -35,13 +36,31 @@ inline int cell_occupant(int x, int y) {
 // or blocked, and for a word naming no figure slot.
 inline int scan_occupant(int x, int y) { return is_scan_blocked(x, y) ? 0 : cell_occupant(x, y); }
 // The figure's side is one of those the flag (its low 12 bits) selects.
-bool side_selected(int figure, int flag);
+inline bool side_selected(int figure, int flag) {
+  if (figure <= 0 || figure >= ACTOR_COUNT_MAX) return false;
+  const uint16_t side = battle_status_table[figure].side;
+  switch (flag & 0x0FFF) {
+    case 0:
+      return side == SIDE_ENEMY;
+    case 1:
+      return side == SIDE_PARTY || side == SIDE_COMPUTER;
+    default:
+      return false;
+  }
+}
 
 // The once-only marks of one search: a figure is taken the first time only (a 2 x 2 figure
-// stands on four cells). Every figure slot has its mark; starting a search clears them all.
+// stands on four cells). Every figure slot has its mark, stamped with the search that took it,
+// so that starting a search clears them all without touching them.
+extern uint32_t once_marks[ACTOR_COUNT_MAX];
+extern uint32_t once_stamp;
 void start_once_only();
 // True the first time the figure is offered since start_once_only.
-bool take_once(int figure);
+inline bool take_once(int figure) {
+  if (figure < 0 || figure >= ACTOR_COUNT_MAX || once_marks[figure] == once_stamp) return false;
+  once_marks[figure] = once_stamp;
+  return true;
+}
 
 // The figures of the flagged sides on rings 1..20 around (x, y) whose cells lie in the view
 // (anchor minus the camera within 0 .. view_width - 49, 0 .. view_height - 25), each once: how

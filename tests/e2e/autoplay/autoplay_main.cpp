@@ -6,7 +6,8 @@
 //
 // It prints each marker as the game announces it ("autoplay: marker "step4" at frame 9120"), so
 // that a replay's markers can be checked against the recording's. A step that gets nowhere for
-// half an hour of game time ends the run with exit code 3.
+// half an hour of game time ends the run with exit code 3. TALV_AUTOPLAY_UNTIL=N ends it as
+// story step N begins.
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,8 @@ constexpr uint64_t ESC_AFTER = 240;
 // A step (or the stretch before the first) that runs this long is stuck (TALV_AUTOPLAY_STUCK:
 // another number of frames).
 uint64_t stuck_after = 60 * 60 * 30;
+// TALV_AUTOPLAY_UNTIL=N: the run ends (exit code 0) as story step N begins.
+int until_step = -1;
 
 enum class Phase { logos, story, step, ending, leaving };
 
@@ -99,6 +102,7 @@ void on_marker(const char* name) {
   if (std::strncmp(name, "step", 4) == 0) {
     state.step = std::atoi(name + 4);
     state.phase = Phase::step;
+    if (state.step == until_step) platform::exit_program(0);
   }
 }
 
@@ -174,6 +178,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (const char* stuck = std::getenv("TALV_AUTOPLAY_STUCK")) stuck_after = std::strtoull(stuck, nullptr, 10);
+  if (const char* until = std::getenv("TALV_AUTOPLAY_UNTIL")) until_step = std::atoi(until);
   setenv("TALV_BACKEND", "headless", 1);
   setenv("TALV_RECORD", argv[1], 1);
   unsetenv("TALV_SCRIPT");
