@@ -136,7 +136,7 @@ TEST(ProgramRun, TheAutoplaysRecordingPlaysTheWholeStoryToTheSlideshowAndTheTitl
       program(), {}, {"TALV_BACKEND=headless", "TALV_SCRIPT=" + record.string()}, game.string());
   EXPECT_EQ(replay.exit_code, 0) << replay.output;
   EXPECT_EQ(markers(replay.output, "input script: marker \""), expected) << "the replay went its own way";
-  // Every step of the story began, and the title came back after the last. The Korean run
+  // Every step of the story began, and the title came back after the last. The English run
   // leaves the opening scene with Esc, which passes over the opening's other steps.
   ASSERT_GE(expected.size(), 2u);
   EXPECT_EQ(expected.front().substr(0, 6), "title@");
@@ -145,7 +145,7 @@ TEST(ProgramRun, TheAutoplaysRecordingPlaysTheWholeStoryToTheSlideshowAndTheTitl
   for (const std::string& m : expected)
     if (m.rfind("step", 0) == 0) begun.at(static_cast<size_t>(std::stoi(m.substr(4)))) = true;
   for (int step = 0; step < 98; ++step)
-    EXPECT_EQ(begun[static_cast<size_t>(step)], !kKoreanEdition || step == 0 || step >= FIRST_BATTLE_STEP)
+    EXPECT_EQ(begun[static_cast<size_t>(step)], kKoreanEdition || step == 0 || step >= FIRST_BATTLE_STEP)
         << step;
   const fs::path options = game / "talvorn.opt";
   if constexpr (kKoreanEdition) {

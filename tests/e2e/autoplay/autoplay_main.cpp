@@ -54,8 +54,8 @@ constexpr const char* CANCEL = "430 300";
 // Scenes, the prologue, the ending and the slideshow move on with a click now and then: their
 // dialogue boxes and gift messages wait for one, and nothing else on the way reads one there.
 constexpr uint64_t CLICK_EVERY = 45;
-// The Korean run leaves the first scene of the story with Esc this long after it starts (the
-// English one plays the whole opening).
+// The English run leaves the first scene of the story with Esc this long after it starts, which
+// passes over the rest of the opening (the Korean edition has no such skip: it plays it all).
 constexpr uint64_t ESC_AFTER = 240;
 // A step (or the stretch before the first) that runs this long is stuck (TALV_AUTOPLAY_STUCK:
 // another number of frames).
@@ -138,7 +138,7 @@ void on_poll() {
   }
   switch (scenario_steps[state.step].kind) {
     case STEP_EVENT:
-      if (kKoreanEdition && !state.esc_pressed && tick >= state.marker_tick + ESC_AFTER) {
+      if (!kKoreanEdition && !state.esc_pressed && tick >= state.marker_tick + ESC_AFTER) {
         state.esc_pressed = true;
         autoplay::send("0 press ESC\n");
         return;
@@ -157,6 +157,10 @@ void on_poll() {
 // into the first row, the others are declined. The title's load takes the first row.
 constexpr int SAVED_STEP = 95;
 void on_save_screen(SaveScreen screen) {
+  if (screen == SCREEN_TOWN_SAVE || screen == SCREEN_TOWN_LOAD) {
+    autoplay_town_save_screen(screen);  // the ring menu's, opened by the town player
+    return;
+  }
   const std::string first_row = "click 300 " + std::to_string(SAVE_ROW_RECTS[0].top + 8) + "\n";
   if (screen == SCREEN_TITLE_LOAD) {
     autoplay::send("3 " + first_row + "+6 click 205 300\n");
