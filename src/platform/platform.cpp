@@ -54,6 +54,7 @@ Settings read_environment() {
   if (const char* window = env("TALV_WINDOW")) s.windowed = std::strcmp(window, "0") != 0;
   s.scale = env_number<int>("TALV_SCALE", s.scale, 1, 16);
   if (const char* script = env("TALV_SCRIPT")) s.input_script = script;
+  if (const char* record = env("TALV_RECORD")) s.record_file = record;
   if (const char* capture = env("TALV_CAPTURE")) s.capture_dir = capture;
   if (const char* log_file = env("TALV_LOG")) s.log_file = log_file;
   s.epoch_seconds = env_number<int64_t>("TALV_EPOCH", s.epoch_seconds, 0, 1ll << 40);

@@ -8,6 +8,8 @@
 //   TALV_BACKEND   "sdl" (default) or "headless"
 //   TALV_WINDOW    1: a window instead of full screen;  TALV_SCALE: window scale (default 2)
 //   TALV_SCRIPT    path of an input script (see script.h)
+//   TALV_RECORD    headless: file that receives every input event delivered, as a script that
+//                  replays the run (see script.h)
 //   TALV_CAPTURE   folder that receives every presented frame as a PNG (headless and SDL)
 //   TALV_LOG       file that receives the platform log (default: standard error)
 //   TALV_EPOCH     headless: calendar start, seconds since 1970 UTC (default 2026-01-01 00:00)
@@ -27,6 +29,7 @@ struct Settings {
   bool windowed = false;
   int scale = 2;
   std::string input_script;
+  std::string record_file;
   std::string capture_dir;
   std::string log_file;
   int64_t epoch_seconds = 1767225600;  // 2026-01-01 00:00:00 UTC

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,100 @@ ScriptState script;
 int pointer_x = 0, pointer_y = 0;
 bool held_keys[256] = {};
 
+void (*poll_hook)() = nullptr;
+void (*marker_hook)(const char*) = nullptr;
+
+// The replay being written (TALV_RECORD): each line's frame counts from the line before, the
+// first after a marker from the marker.
+struct Recording {
+  FILE* file = nullptr;
+  bool tried = false;
+  uint64_t last_tick = 0;
+};
+Recording recording;
+
+FILE* record_file() {
+  if (!recording.tried) {
+    recording.tried = true;
+    const std::string& path = settings().record_file;
+    if (!path.empty()) {
+      recording.file = std::fopen(path.c_str(), "w");
+      if (recording.file == nullptr) {
+        log("input record %s cannot be written", path.c_str());
+        exit_program(2);
+      }
+    }
+  }
+  return recording.file;
+}
+
+const char* key_name(int key, char* letter) {
+  for (const KeyName& k : key_names)
+    if (k.key == key) return k.name;
+  letter[0] = static_cast<char>(key);
+  letter[1] = '\0';
+  return letter;
+}
+
+void record_line(const std::string& what) {
+  FILE* f = record_file();
+  if (f == nullptr) return;
+  const uint64_t tick = internal::current_tick();
+  std::fprintf(f, "+%llu %s\n", static_cast<unsigned long long>(tick - recording.last_tick), what.c_str());
+  std::fflush(f);
+  recording.last_tick = tick;
+}
+
+void record_event(const ScriptEvent& e) {
+  if (record_file() == nullptr) return;
+  char letter[2];
+  std::string what;
+  switch (e.action) {
+    case ScriptAction::move:
+      what = "move " + std::to_string(e.x) + " " + std::to_string(e.y);
+      break;
+    case ScriptAction::left_down:
+      what = "ldown";
+      break;
+    case ScriptAction::left_up:
+      what = "lup";
+      break;
+    case ScriptAction::right_down:
+      what = "rdown";
+      break;
+    case ScriptAction::right_up:
+      what = "rup";
+      break;
+    case ScriptAction::key_down:
+    case ScriptAction::key_up:
+      what = std::string("key ") + key_name(e.key, letter) +
+             (e.action == ScriptAction::key_down ? " down" : " up");
+      break;
+    case ScriptAction::alt_f4:
+      what = "altf4";
+      break;
+    case ScriptAction::focus_lost:
+      what = "focus lost";
+      break;
+    case ScriptAction::focus_gained:
+      what = "focus gained";
+      break;
+    case ScriptAction::wait:
+      return;
+  }
+  // Before the first marker the frames count from the run's start, as absolute ones do.
+  record_line(what);
+}
+
+void record_marker(const char* name) {
+  FILE* f = record_file();
+  if (f == nullptr || name == nullptr) return;
+  const uint64_t tick = internal::current_tick();
+  std::fprintf(f, "@%s+0 wait\n", name);
+  std::fflush(f);
+  recording.last_tick = tick;
+}
+
 void load_script_from_settings() {
   script.loaded = true;
   const std::string& path = settings().input_script;
@@ -106,6 +201,7 @@ void load_script_from_settings() {
 }
 
 void deliver(const ScriptEvent& e) {
+  record_event(e);
   WindowHandle w = current_window();
   int x = 0, y = 0;
   internal::pointer(&x, &y);
@@ -150,6 +246,8 @@ void deliver(const ScriptEvent& e) {
       break;
     case ScriptAction::focus_gained:
       post_message(w, MessageId::set_focus, 0, 0);
+      break;
+    case ScriptAction::wait:
       break;
   }
 }
@@ -295,6 +393,10 @@ bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* event
       up.action = ScriptAction::key_up;
       up.frame = frame + static_cast<uint64_t>(hold);
       out.push_back(up);
+    } else if (name == "wait") {
+      if (!args(0, 0)) return fail("wait takes no arguments");
+      e.action = ScriptAction::wait;
+      out.push_back(e);
     } else if (name == "altf4") {
       if (!args(0, 0)) return fail("altf4 takes no arguments");
       e.action = ScriptAction::alt_f4;
@@ -327,6 +429,8 @@ void set_input_script(std::vector<ScriptEvent> events) {
 
 void announce_script_marker(const char* name) {
   if (!script.loaded) load_script_from_settings();
+  record_marker(name);
+  if (marker_hook != nullptr && name != nullptr) marker_hook(name);
   size_t waiting = script.next;
   while (waiting < script.events.size() && script.events[waiting].section <= script.section) ++waiting;
   if (waiting == script.events.size() || name == nullptr || script.events[waiting].marker != name) return;
@@ -341,10 +445,40 @@ void announce_script_marker(const char* name) {
       static_cast<unsigned long long>(script.section_tick));
 }
 
+void queue_script_events(const std::vector<ScriptEvent>& events) {
+  if (!script.loaded) load_script_from_settings();
+  const uint64_t from = internal::current_tick() + 1 - script.base_tick;
+  for (const ScriptEvent& e : events) {
+    ScriptEvent q = e;
+    q.frame = from + e.frame;
+    q.section = 0;
+    q.marker.clear();
+    // After everything already due by then, so that a click's release keeps its place.
+    auto at = std::upper_bound(script.events.begin() + static_cast<std::ptrdiff_t>(script.next),
+                               script.events.end(), q, [](const ScriptEvent& a, const ScriptEvent& b) {
+                                 return a.section != b.section ? a.section < b.section : a.frame < b.frame;
+                               });
+    script.events.insert(at, q);
+  }
+}
+
+void set_poll_hook(void (*hook)()) { poll_hook = hook; }
+void set_marker_hook(void (*hook)(const char* name)) { marker_hook = hook; }
+uint64_t script_tick() { return internal::current_tick(); }
+
 namespace internal {
 
 void poll_input() {
   if (!script.loaded) load_script_from_settings();
+  // The hook may look at the input itself: that sees the input as it stands, delivers nothing
+  // and takes no time, so that the hook changes nothing of the run but what it queues.
+  static bool in_hook = false;
+  if (in_hook) return;
+  if (poll_hook != nullptr) {
+    in_hook = true;
+    poll_hook();
+    in_hook = false;
+  }
   if (!headless()) {
     sdl_pump_events();
     deliver_due(current_tick());
@@ -405,7 +539,13 @@ void reset_input() {
   std::fill(std::begin(held_keys), std::end(held_keys), false);
 }
 
-void reset_script() { script = ScriptState{}; }
+void reset_script() {
+  script = ScriptState{};
+  if (recording.file != nullptr) std::fclose(recording.file);
+  recording = Recording{};
+  poll_hook = nullptr;
+  marker_hook = nullptr;
+}
 
 }  // namespace internal
 }  // namespace platform

@@ -26,12 +26,19 @@
 //   press NAME [N]      key down, and up N frames later (default 2)
 //   altf4               Alt+F4 (the same as the window's close button)
 //   focus lost|gained   the window loses or regains the keyboard focus
+//   wait                nothing (a section that only marks where its step began)
 //
 // While the game polls without presenting, virtual time still moves, and jumps to the next
 // event when one waits. Once the script is exhausted the run goes on for the configured idle
 // frames (TALV_MAX_IDLE_FRAMES) and then fails with "input script exhausted", exit code 3, and
 // the last frame written as exhausted.png into the capture folder when there is one. A script
 // that cannot be read or parsed ends the run at once with exit code 2.
+//
+// A run with TALV_RECORD writes every input event as it is delivered into that file, and every
+// marker as it is announced (as "@NAME+0 wait"), each event timed from the marker before it: a
+// headless run is the same from the same input, so the file replays the run. The autoplay
+// plays the game by watching its state and queueing input (queue_script_events); the file it
+// records is the script that the programs replay.
 
 #include <cstdint>
 #include <string>
@@ -49,7 +56,8 @@ enum class ScriptAction {
   key_up,
   alt_f4,
   focus_lost,
-  focus_gained
+  focus_gained,
+  wait
 };
 
 struct ScriptEvent {
@@ -68,5 +76,15 @@ void set_input_script(std::vector<ScriptEvent> events);
 // The game has reached a point that script sections may wait for (see above). Nothing happens
 // without a script.
 void announce_script_marker(const char* name);
+
+// Adds events to the running script, their frames counted from the next tick, so that each one
+// is delivered at the first poll of its tick (as a recorded one is in the replay). Only for a
+// script without markers.
+void queue_script_events(const std::vector<ScriptEvent>& events);
+// Called at the start of every input poll (null: none), and with each marker announced.
+void set_poll_hook(void (*hook)());
+void set_marker_hook(void (*hook)(const char* name));
+// The display tick now: frames of virtual time in a headless run.
+uint64_t script_tick();
 
 }  // namespace platform

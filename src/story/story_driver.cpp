@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/battle_driver.h"
 #include "battle/sprite_kinds.h"
 #include "data/bags.h"
 #include "data/data_root.h"
@@ -14,8 +15,8 @@
 #include "platform/script.h"
 #include "story/event/event_player.h"
 #include "story/scenario.h"
-#include "story/step_stand_ins.h"
 #include "story/timed_screens.h"
+#include "story/town/town_mode.h"
 #include "story/windows/save_screens.h"
 
 namespace {
@@ -84,9 +85,9 @@ void run_story_driver() {
         actor_count = 0;
         sprite_kind_count = 0;
       }
-      run_town_stand_in(step.index, resumed_from_save != 0);
+      town_step_runner(step.index, resumed_from_save != 0);
     } else {
-      run_battle_stand_in(step.index, resumed_from_save != 0);
+      battle_step_runner(step.index, resumed_from_save != 0);
       if constexpr (!kKoreanEdition) {
         // A town save loaded from the battle menu: its step, now current, runs next.
         if (game_state == STATE_RERUN_STEP) {
@@ -104,4 +105,11 @@ void run_story_driver() {
   } while (game_state < STATE_TITLE);
 }
 
-void reset_story_driver_state() { story_movie_hook = nullptr; }
+void (*town_step_runner)(int town, bool resumed) = run_town_step;
+void (*battle_step_runner)(int battle, bool resumed) = run_battle;
+
+void reset_story_driver_state() {
+  story_movie_hook = nullptr;
+  town_step_runner = run_town_step;
+  battle_step_runner = run_battle;
+}

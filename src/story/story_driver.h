@@ -26,5 +26,10 @@ void promote_heroes_to_final_class();
 inline constexpr int FINAL_GEAR_HEROES = 8;
 inline constexpr uint8_t final_gear_groups[FINAL_GEAR_HEROES] = {0, 1, 4, 3, 1, 2, 0, 3};
 
-// No movie hook.
+// What runs a town step and a battle step: run_town_step and run_battle; a test of the driver
+// alone puts its own.
+extern void (*town_step_runner)(int town, bool resumed);
+extern void (*battle_step_runner)(int battle, bool resumed);
+
+// No movie hook; the real step runners.
 void reset_story_driver_state();

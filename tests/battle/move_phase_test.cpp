@@ -15,6 +15,7 @@
 #include "battle/map_view/map_view_fixture.h"
 #include "data/bags.h"
 #include "data/options.h"
+#include "platform/display.h"
 
 // The action's effect kind (commands/command_rules.h, whose header cannot sit beside the map
 // view's in one file yet).
@@ -190,10 +191,6 @@ class MovePhase : public SampleBattleTest {
     reset_bags_state();
     reset_ai_plan_state();
     unit_walk_animation = 1;
-    // The sample's standing pictures get a loop of one image, which a walk plays while the
-    // figure moves (the walk lasts as long as its animation).
-    for (int k = 0; k < sprite_kind_count; ++k) give_walk_loop(sprite_kind_table[k]);
-    for (int i = 1; i < actor_count; ++i) give_walk_loop(actor_sprite_table[i]);
     ASSERT_EQ(battle_status_table[1].side, SIDE_PARTY);
     for (int i = 1; i < actor_count; ++i)
       if (battle_status_table[i].side == SIDE_INERT) chest_ = i;
@@ -206,10 +203,6 @@ class MovePhase : public SampleBattleTest {
     party_auto_control = 0;
     unit_walk_animation = 1;
     SampleBattleTest::TearDown();
-  }
-  static void give_walk_loop(SpriteKindRecord& r) {
-    r.animation[30] = 1;
-    r.animation[31] = 0;
   }
   // A figure moved to another cell, as if it had walked there.
   static void relocate(int actor, int x, int y) {
@@ -292,6 +285,38 @@ TEST_F(MovePhase, StoppingOnABattleExitWinsAndForgetsTheSave) {
   run_move_phase(1);
   EXPECT_EQ(battle_won, 1);
   EXPECT_EQ(resumed_from_save, 0);
+}
+
+// The data set's figures loop their walk while they move (the walk lasts as long as its
+// animation): a walk of three cells takes the frames of three cells, shows the walking images on
+// the way and ends on the destination's anchor, standing.
+TEST_F(MovePhase, AHeroWalksItsWholePathWithItsWalkLoopAndStandsAtItsEnd) {
+  const int loop_images = sprite_kind_table[actor_table[1].kind].animation[30];
+  ASSERT_EQ(loop_images, 4) << "the walk loop";
+  const int x0 = actor_table[1].cell_x, y0 = actor_table[1].cell_y;
+  ASSERT_EQ(find_path(x0, y0, x0, y0 + 3, 1, 12), 0);
+  int walking_frames = 0;
+  bool left_standing_image = false;
+  const uint64_t before = platform::display_present_count();
+  resume_base_animation(1);
+  for (int frame = 0; frame < 400 && actor_sprite_table[1].anim_state == 1; ++frame) {
+    run_frames(RUN_FIXED, 1, 1, CURSOR_HOVER);
+    ++walking_frames;
+    const SpriteKindRecord& live = actor_sprite_table[1];
+    const int image = live.animation[31 + live.anim_position % 29];
+    if (live.anim_phase == 1 && image != 0) left_standing_image = true;
+  }
+  // At least 12 frames a cell; one present each (before the loop, the walk ended after its
+  // first image, six frames).
+  EXPECT_GE(walking_frames, 3 * 12);
+  EXPECT_EQ(platform::display_present_count() - before, static_cast<uint64_t>(walking_frames));
+  EXPECT_TRUE(left_standing_image);
+  EXPECT_EQ(actor_table[1].cell_x, x0);
+  EXPECT_EQ(actor_table[1].cell_y, y0 + 3);
+  EXPECT_EQ(actor_table[1].x, cell_positions[cell_index(x0, y0 + 3)].x);
+  EXPECT_EQ(actor_table[1].y, cell_positions[cell_index(x0, y0 + 3)].y);
+  const int anim_state = actor_sprite_table[1].anim_state;
+  EXPECT_NE(anim_state, 1) << "the walk's animation ended with the walk";
 }
 
 TEST_F(MovePhase, AnEnemyOnAnExitDoesNotWin) {

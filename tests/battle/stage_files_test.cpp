@@ -408,9 +408,11 @@ TEST_F(StageFilesTest, TheSampleStageOfTheDataSetLoads) {
   EXPECT_EQ(actor_count, 5);
   EXPECT_EQ(enemies_total, 2);
   EXPECT_EQ(party_total, 1);
-  EXPECT_EQ(+sprite_kind_table[0].frames_per_direction, 1);
+  // Every figure stands and walks in eight directions, three pictures each; the chest only stands.
+  EXPECT_EQ(+sprite_kind_table[0].frames_per_direction, 3);
+  EXPECT_EQ(+sprite_kind_table[2].frames_per_direction, 1);
   EXPECT_EQ(+sprite_kind_table[0].single_direction, 0);
-  EXPECT_EQ(next_unit_image_slot, 70 + 6 * 8);
+  EXPECT_EQ(next_unit_image_slot, 70 + 5 * 3 * 8 + 8);
 }
 
 }  // namespace

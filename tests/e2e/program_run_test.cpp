@@ -1,7 +1,7 @@
 // Either program, run headless in a copy of its data set with an input script: the logos and
-// the title, Exit with the closing picture, Alt+F4 on the title, and New Game through the story
-// (its scenes, its stand-in towns and battles and the Korean save offers), the ending and the
-// slideshow back to the title.
+// the title, Exit with the closing picture, Alt+F4 on the title, and the whole story as the
+// autoplay recorded it (its scenes, towns, battles and the Korean save offers), the ending and
+// the slideshow back to the title.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "edition.h"
 #include "story/save_slots.h"
+#include "story/scenario.h"
 #include "support/child_process.h"
 #include "support/data_set.h"
 #include "support/temp_dir.h"
@@ -38,18 +39,25 @@ struct ProgramResult {
   fs::path folder;
 };
 
-// edata: the folder of the scenes' files (empty: the data set's).
+// A game folder: the data set's files copied (the options file and the saves land beside them)
+// and its folders linked; edata: the folder of the scenes' files (empty: the data set's).
+fs::path make_game_folder(const test::TempDir& dir, const std::string& name, const fs::path& edata = {}) {
+  const fs::path game = dir.path() / name;
+  fs::create_directories(game);
+  for (const auto& e : fs::directory_iterator(test::data_set_dir())) {
+    if (e.is_regular_file())
+      fs::copy_file(e.path(), game / e.path().filename());
+    else if (e.path().filename() == "edata" && !edata.empty())
+      fs::create_directory_symlink(edata, game / "edata");
+    else
+      fs::create_directory_symlink(e.path(), game / e.path().filename());
+  }
+  return game;
+}
+
 ProgramResult run_program(const test::TempDir& dir, const std::string& script, bool capture = false,
                           const fs::path& edata = {}) {
-  const fs::path game = dir.path() / "game";
-  fs::create_directories(game);
-  test::copy_data_set_root(game);
-  fs::create_directories(game / "tdata");
-  fs::copy_file(fs::path(test::data_set_dir()) / "tdata/saveload.spr", game / "tdata/saveload.spr");
-  // The scenes' files and the maps are only read: the data set's own folders serve.
-  fs::create_directory_symlink(edata.empty() ? fs::path(test::data_set_dir()) / "edata" : edata,
-                               game / "edata");
-  fs::create_directory_symlink(fs::path(test::data_set_dir()) / "map", game / "map");
+  const fs::path game = make_game_folder(dir, "game", edata);
   std::ofstream(dir.path() / "input.txt") << script;
   std::vector<std::string> env = {"TALV_BACKEND=headless",
                                   "TALV_SCRIPT=" + (dir.path() / "input.txt").string()};
@@ -101,22 +109,45 @@ TEST(ProgramRun, LoadOnTheTitleOpensTheLoadScreenWhoseCancelBringsTheTitleBack) 
   EXPECT_EQ(run.result.output.find("exhausted"), std::string::npos) << run.result.output;
 }
 
-TEST(ProgramRun, NewGameRunsTheStoryToTheEndingAndTheSlideshowAndBackToTheTitle) {
+// The markers a run announced, in order, with their frames: "title@1406".
+std::vector<std::string> markers(const std::string& output, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1)) {
+    const size_t name = at + prefix.size(), quote = output.find('"', name);
+    const size_t frame = output.find("at frame ", quote) + 9;
+    out.push_back(output.substr(name, quote - name) + "@" +
+                  output.substr(frame, output.find_first_not_of("0123456789", frame) - frame));
+  }
+  return out;
+}
+
+TEST(ProgramRun, TheAutoplaysRecordingPlaysTheWholeStoryToTheSlideshowAndTheTitleAgain) {
   test::TempDir dir;
-  // Each part of the script waits for the screen it clicks on: New Game once the title menu is
-  // up, Exit once it is up again after the ending and the slideshow.
-  std::string script = std::string("@title+30 click ") + NEW_GAME + "\n";
-  // The prologue lasts 180 seconds (the Korean one 48), the slideshow 100 and more, and the 51
-  // scenes of the story up to 1200 frames each with their dialogue. The scenes' dialogue boxes
-  // and gift messages wait for clicks, and the Korean story offers a save before each of its
-  // fourteen flagged steps: a click on Cancel's place now and then until the story is over moves
-  // them all on (nothing else on the way reads one there).
-  for (int frame = 0; frame < 60 * 360 + 51 * 1200; frame += 45)
-    script += std::string("+45 click ") + CANCEL + "\n";
-  script += std::string("@title+30 click ") + EXIT + "\n";
-  ProgramResult run = run_program(dir, script);
-  EXPECT_EQ(run.result.exit_code, 0) << run.result.output;
-  const fs::path options = run.folder / "talvorn.opt";
+  // The autoplay plays the story by watching it and writes the input it gave; the program then
+  // plays that input alone.
+  const fs::path record = dir.path() / "autoplay.txt";
+  const test::ChildResult recorded =
+      test::run_child(kKoreanEdition ? TALV_AUTOPLAY_KO_PATH : TALV_AUTOPLAY_EN_PATH, {record.string()}, {},
+                      make_game_folder(dir, "recording").string());
+  ASSERT_EQ(recorded.exit_code, 0) << recorded.output;
+  const std::vector<std::string> expected = markers(recorded.output, "autoplay: marker \"");
+  const fs::path game = make_game_folder(dir, "replay");
+  const test::ChildResult replay = test::run_child(
+      program(), {}, {"TALV_BACKEND=headless", "TALV_SCRIPT=" + record.string()}, game.string());
+  EXPECT_EQ(replay.exit_code, 0) << replay.output;
+  EXPECT_EQ(markers(replay.output, "input script: marker \""), expected) << "the replay went its own way";
+  // Every step of the story began, and the title came back after the last. The English run
+  // leaves the opening scene with Esc, which passes over the opening's other steps.
+  ASSERT_GE(expected.size(), 2u);
+  EXPECT_EQ(expected.front().substr(0, 6), "title@");
+  EXPECT_EQ(expected.back().substr(0, 6), "title@");
+  std::vector<bool> begun(98, false);
+  for (const std::string& m : expected)
+    if (m.rfind("step", 0) == 0) begun.at(static_cast<size_t>(std::stoi(m.substr(4)))) = true;
+  for (int step = 0; step < 98; ++step)
+    EXPECT_EQ(begun[static_cast<size_t>(step)], kKoreanEdition || step == 0 || step >= FIRST_BATTLE_STEP)
+        << step;
+  const fs::path options = game / "talvorn.opt";
   if constexpr (kKoreanEdition) {
     EXPECT_FALSE(fs::exists(options));
   } else {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -233,6 +238,78 @@ TEST_F(ScriptDelivery, AFolderGivenAsTheScriptEndsTheRunWithExitCode2) {
   }
   platform::configure(saved);
   platform::reset_for_tests();
+}
+
+// A small game that waits for keys without presenting, presents and announces markers; the
+// autoplay's kind of hook plays it by watching it. What it saw, frame by frame.
+std::vector<std::string> play_small_game() {
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 160; ++frame) {
+    if (frame == 20) platform::announce_script_marker("one");
+    if (frame == 90) platform::announce_script_marker("two");
+    if (frame % 40 == 30) {
+      while (!platform::is_key_down(platform::KEY_SPACE)) {
+      }
+      while (platform::is_key_down(platform::KEY_SPACE)) {
+      }
+    }
+    std::string line = std::to_string(platform::script_tick());
+    platform::Message m;
+    for (int i = 0; i < 4 && platform::peek_message() && platform::get_message(&m); ++i)
+      line += " " + std::to_string(static_cast<int>(m.id)) + ":" + std::to_string(m.lparam);
+    seen.push_back(line + (platform::is_key_down('A') ? " A" : ""));
+    platform::display_flip();
+  }
+  return seen;
+}
+
+bool waiting_for_space = false;
+uint64_t next_click = 0;
+void watch_small_game() {
+  // Space for every wait (the game polls it), a click now and then, A on every 7th tick.
+  const uint64_t tick = platform::script_tick();
+  if (!waiting_for_space && !platform::is_key_down(platform::KEY_SPACE) && tick % 40 > 28) {
+    waiting_for_space = true;
+    std::vector<ScriptEvent> e;
+    std::string error;
+    ASSERT_TRUE(platform::parse_input_script("3 press SPACE\n", &e, &error));
+    platform::queue_script_events(e);
+  }
+  if (tick % 40 < 28) waiting_for_space = false;
+  if (tick >= next_click) {
+    next_click = tick + 13;
+    std::vector<ScriptEvent> e;
+    std::string error;
+    const std::string text = "0 click " + std::to_string(tick % 600) + " " + std::to_string(tick % 400) +
+                             "\n" + (tick % 7 == 0 ? "+1 press A 3\n" : "");
+    ASSERT_TRUE(platform::parse_input_script(text, &e, &error));
+    platform::queue_script_events(e);
+  }
+}
+
+TEST_F(ScriptDelivery, ARecordedRunReplaysToTheSameStateFrameByFrame) {
+  test::TempDir dir;
+  const platform::Settings saved = platform::settings();
+  platform::Settings s = saved;
+  s.record_file = (dir.path() / "record.txt").string();
+  platform::configure(s);                    // read when the first input is written
+  test::run_script("1099511627776 wait\n");  // something waits far ahead, as in the replay
+  platform::set_poll_hook(watch_small_game);
+  const std::vector<std::string> recorded = play_small_game();
+  platform::configure(saved);
+  platform::reset_for_tests();  // closes the record
+
+  SetUp();
+  std::ifstream in(dir.path() / "record.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("@one+0 wait\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("key SPACE down"), std::string::npos) << text;
+  EXPECT_NE(text.find("key A up"), std::string::npos) << text;
+  test::run_script(text);
+  const std::vector<std::string> replayed = play_small_game();
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i)
+    ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i << "\n" << text;
 }
 
 // A demo played in the window: the script's keys and buttons are held as the game polls them,

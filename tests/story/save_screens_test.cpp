@@ -36,7 +36,7 @@
 #include "story/save_files.h"
 #include "story/save_slots.h"
 #include "story/scenario.h"
-#include "story/step_stand_ins.h"
+#include "story/story_driver.h"
 #include "story/title_menu.h"
 #include "support/battle_save_state.h"
 #include "support/data_set.h"
@@ -233,7 +233,9 @@ TEST_F(SaveScreens, TheTitleMenusLoadRunsTheSavedTownAsResumed) {
   static bool resumed_seen;
   static uint32_t money_seen;
   town_seen = -1;
-  stand_in_town_hook = [](int town, bool resumed) {
+  town_step_runner = [](int town, bool resumed) {
+    game_state = STATE_RUNNING;
+    resumed_from_save = 0;
     town_seen = current_step;
     resumed_seen = resumed;
     money_seen = money;
@@ -244,7 +246,7 @@ TEST_F(SaveScreens, TheTitleMenusLoadRunsTheSavedTownAsResumed) {
   script_on_open = "+3 " + click_row(4) + "+6 " + CLICK_ACTION;
   test::run_script("60 click 318 378\n");
   run_title_menu();
-  stand_in_town_hook = nullptr;
+  reset_story_driver_state();
   release_title_pictures();
   EXPECT_EQ(town_seen, TOWN_STEP);
   EXPECT_TRUE(resumed_seen);

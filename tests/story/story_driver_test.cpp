@@ -19,7 +19,6 @@
 #include "story/event/event_player.h"
 #include "story/party_block.h"
 #include "story/scenario.h"
-#include "story/step_stand_ins.h"
 #include "story/timed_screens.h"
 #include "story/windows/save_screens.h"
 #include "support/data_set.h"
@@ -43,7 +42,7 @@ struct StepSeen {
 std::vector<StepSeen> steps_seen;
 std::vector<std::string> movies_seen;
 std::vector<std::string> pictures_seen;
-// Extra actions of a test at the start of a stand-in (null: none).
+// Extra actions of a test at the start of a step (null: none).
 void (*on_event)(int event) = nullptr;
 void (*on_battle)(int battle) = nullptr;
 
@@ -51,10 +50,16 @@ void note_event(int event) {
   steps_seen.push_back({STEP_EVENT, event, false, money, current_step});
   if (on_event != nullptr) on_event(event);
 }
+// The driver's own walk is tested here: a town step is left at once and a battle is won at once
+// (the town loop and the battle have their own tests).
 void note_town(int town, bool resumed) {
+  game_state = STATE_RUNNING;
+  resumed_from_save = 0;
   steps_seen.push_back({STEP_TOWN, town, resumed, money, current_step});
+  if (game_state == STATE_RUNNING) game_state = STATE_NEXT_STEP;
 }
 void note_battle(int battle, bool resumed) {
+  game_state = STATE_RUNNING;  // as every stage load does
   steps_seen.push_back({STEP_BATTLE, battle, resumed, money, current_step});
   if (on_battle != nullptr) on_battle(battle);
 }
@@ -86,8 +91,8 @@ class StoryDriver : public test::GameDisplayTest {
     on_event = nullptr;
     on_battle = nullptr;
     event_scene_hook = note_event;
-    stand_in_town_hook = note_town;
-    stand_in_battle_hook = note_battle;
+    town_step_runner = note_town;
+    battle_step_runner = note_battle;
     save_screen_open_hook = note_save_screen;
     save_screens_before.clear();
     story_movie_hook = note_movie;
@@ -100,7 +105,6 @@ class StoryDriver : public test::GameDisplayTest {
     opening_skipped = 0;
   }
   void TearDown() override {
-    reset_step_stand_ins_state();
     reset_event_player_state();
     reset_story_driver_state();
     reset_timed_screens_state();

@@ -56,8 +56,14 @@ class TitleMenu : public test::GameDisplayTest {
     // The Korean story offers a save before its flagged steps: each is left with Cancel.
     save_screen_open_hook = [](SaveScreen) { test::run_script("+0 lup\n+2 click 430 300\n"); };
     reset_options_state();
-    // The story's scenes are the event player's tests; here they end at once.
+    // The story's scenes, towns and battles have tests of their own; here they end at once (a
+    // town left, a battle won).
     event_scene_hook = [](int) {};
+    town_step_runner = [](int, bool) {
+      resumed_from_save = 0;
+      game_state = STATE_NEXT_STEP;
+    };
+    battle_step_runner = [](int, bool) { game_state = STATE_RUNNING; };
   }
   void TearDown() override {
     reset_event_player_state();

@@ -17,8 +17,10 @@ DATASET_WRITER(battle_files) {
   write_file(context, "battle.pal", databuild::encode_palette_file(databuild::standard_palette()));
 
   write_file(context, "hero.nfs", encode_sprite_set(figure_set("Hero", colours::BLUE + 8, 'H', false)));
-  write_file(context, "goblin.nfs", encode_sprite_set(figure_set("Goblin", colours::GREEN + 6, 'G', false)));
-  write_file(context, "chest.nfs", encode_sprite_set(figure_set("Chest", colours::BROWN + 6, 'C', false)));
+  write_file(context, "goblin.nfs",
+             encode_sprite_set(databuild::foe_set("Goblin", colours::GREEN + 6, 'G', false, {})));
+  write_file(context, "chest.nfs",
+             encode_sprite_set(figure_set("Chest", colours::BROWN + 6, 'C', false, false)));
   write_file(context, "weffreit.nfs", encode_sprite_set(figure_set("Effreit", colours::RED + 8, 'E', true)));
   write_file(context, "wlamu.nfs", encode_sprite_set(figure_set("Lamu", colours::CYAN + 8, 'L', false)));
   write_file(context, "wdao.nfs", encode_sprite_set(figure_set("Dao", colours::GOLD + 8, 'D', true)));

@@ -26,10 +26,12 @@ struct Gift {
   uint8_t id;
   uint32_t amount;
 };
-// The gifts of the story's scenes.
+// The gifts of the story's scenes. Scene 15 empties the purse, and REVENCE, sixteen steps on, is
+// left only after a night at its inn (500 dinas): scene 22 pays for it.
 constexpr Gift GIFTS[] = {
-    {2, EVENT_GIFT_ITEM, 0, 3},  {9, EVENT_GIFT_MONEY, 0, 500},   {19, EVENT_GIFT_EQUIPMENT, 22, 1},
-    {30, EVENT_GIFT_ITEM, 9, 2}, {40, EVENT_GIFT_MONEY, 0, 2000}, {45, EVENT_GIFT_EQUIPMENT, 66, 1},
+    {2, EVENT_GIFT_ITEM, 0, 3},        {9, EVENT_GIFT_MONEY, 0, 500}, {19, EVENT_GIFT_EQUIPMENT, 22, 1},
+    {22, EVENT_GIFT_MONEY, 0, 1500},   {30, EVENT_GIFT_ITEM, 9, 2},   {40, EVENT_GIFT_MONEY, 0, 2000},
+    {45, EVENT_GIFT_EQUIPMENT, 66, 1},
 };
 
 // The stranger each scene's heroes meet (the opening's elder speaks in its dialogue).

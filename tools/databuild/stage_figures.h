@@ -1,6 +1,7 @@
 #pragma once
 // The figures of the battles: 48 x 64 pictures in a colour ramp with a letter and a mark on the
 // side they face, and the sprite set of a figure built from them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,19 +42,47 @@ inline AnimationBlock one_pose(uint8_t colour, char letter, int pose, bool eight
   return block;
 }
 
-// A figure's set: block 0 standing in eight directions, 1 its attack, 2 its hit reaction.
+// Block 0 of a figure that walks: frame 0 of each direction stands, frames 1 and 2 bob. A walk
+// loops phase 1 until the figure reaches its cell, then phase 2 stands it again; the battle walk
+// lasts as long as that animation runs, so a set without the loop would end every walk after its
+// first image.
+inline AnimationBlock walking_pose(uint8_t colour, char letter) {
+  AnimationBlock block = one_pose(colour, letter, 0, true, 3);
+  block.action_frame = 0;
+  block.set_phase(0, {});
+  block.set_phase(1, {1, 0, 2, 0});
+  block.set_phase(2, {0});
+  return block;
+}
+
+// A figure's set: block 0 standing (and walking) in eight directions, 1 its attack, 2 its hit
+// reaction; walks false: block 0 stands alone (a chest, whose next image shows it open).
 // Entries: 0 base, 2 hit and 4 down; the attack, specials and spells (fill_action_entries) play
-// block 1 with their effect sets. large: the figure covers 2 x 2 cells.
-inline SpriteSet figure_set(const std::string& name, uint8_t colour, char letter, bool large) {
+// block 1 with their effect sets. large: the figure covers 2 x 2 cells. A hero's row decides
+// what it may use, so its set offers every special and spell.
+inline SpriteSet figure_set(const std::string& name, uint8_t colour, char letter, bool large,
+                            bool walks = true) {
   SpriteSet set;
   set.effect_base = EFFECT_SET_BASE;
   set.display_name = name;
-  set.blocks = {one_pose(colour, letter, 0, true, 1), one_pose(colour, letter, 1, false, 2),
+  set.blocks = {walks ? walking_pose(colour, letter) : one_pose(colour, letter, 0, true, 1),
+                one_pose(colour, letter, 1, false, 2),
                 one_pose(static_cast<uint8_t>(colour + 4), letter, 0, false, 1)};
   set.entries[0] = make_action({0}, 6, large ? EFFECT_LARGE : 0);
   set.entries[2] = make_action({2}, 4, 0);
   set.entries[4] = make_action({2}, 4, 0);
   fill_action_entries(set, 1);
+  return set;
+}
+
+// An enemy's set: the computer tries whatever an enemy's set offers, so it keeps only the
+// specials and spells (action codes 5 .. 59) given, beside the attack.
+inline SpriteSet foe_set(const std::string& name, uint8_t colour, char letter, bool large,
+                         const std::vector<int>& actions) {
+  SpriteSet set = figure_set(name, colour, letter, large);
+  for (int code = 5; code < ACTION_ENTRY_COUNT; ++code)
+    if (std::find(actions.begin(), actions.end(), code) == actions.end())
+      set.entries[static_cast<size_t>(code)] = {};
   return set;
 }
 

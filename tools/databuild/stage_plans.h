@@ -62,22 +62,29 @@ struct FoeLook {
   uint8_t colour;
   char letter;
   uint16_t weapon;
-  bool large;  // a boss, 2 x 2 cells
+  bool large;                // a boss, 2 x 2 cells
+  std::vector<int> actions;  // the specials (5 + id) and spells (31 + id) beside its attack
 };
 enum Foe : int { ORC, WOLF, SKELETON, BOWMAN, WITCH, SPIRIT, ILAMAS, YARUS, MERDEKA, CORONIA, COLIAS };
 inline constexpr int COMMON_FOES = 6;
-inline constexpr std::array<FoeLook, 11> FOE_LOOKS = {{
-    {"orc", "Orc", colours::GREEN + 4, 'O', 0, false},
-    {"wolf", "Wolf", colours::GREY + 8, 'W', 0, false},
-    {"skel", "Skeleton", colours::GREY + 14, 'K', 0, false},
-    {"bowman", "Bowman", colours::BROWN + 10, 'B', 1, false},
-    {"witch", "Witch", colours::VIOLET + 4, 'V', 2, false},
-    {"spirit", "Spirit", colours::PALE_BLUE + 10, 'I', 2, false},
-    {"ilamas", "Ilamas", colours::GOLD + 10, 'X', 0, true},
-    {"yarus", "Yarus", colours::RED + 10, 'Y', 0, true},
-    {"merdeka", "Merdeka", colours::DARK_RED + 8, 'Z', 2, true},
-    {"coronia", "Coronia", colours::TEAL + 10, 'Q', 2, true},
-    {"colias", "Colias", colours::VIOLET + 12, 'U', 0, true},
+// The common foes keep to their attack and one or two small actions; the bosses have a few
+// strong ones, none of the free spells of the end game.
+inline constexpr int POWER_WAVE = 5, MEGA_WAVE = 6, FLAME_WAVE = 7, ULTRA_WAVE = 8, HUNTING_EYES = 14,
+                     IRON_CROSS = 20;
+inline constexpr int FIRE_BALL = 31, FIRE_WALL = 32, FIRE_BOMB = 33, LIGHTNING_BOLT = 38, THUNDER_BOLT = 40,
+                     MEGA_THUNDER = 41, HEALING = 47, RECOVERY = 48;
+inline const std::array<FoeLook, 11> FOE_LOOKS = {{
+    {"orc", "Orc", colours::GREEN + 4, 'O', 0, false, {POWER_WAVE}},
+    {"wolf", "Wolf", colours::GREY + 8, 'W', 0, false, {}},
+    {"skel", "Skeleton", colours::GREY + 14, 'K', 0, false, {}},
+    {"bowman", "Bowman", colours::BROWN + 10, 'B', 1, false, {HUNTING_EYES}},
+    {"witch", "Witch", colours::VIOLET + 4, 'V', 2, false, {FIRE_BALL, LIGHTNING_BOLT}},
+    {"spirit", "Spirit", colours::PALE_BLUE + 10, 'I', 2, false, {HEALING, THUNDER_BOLT}},
+    {"ilamas", "Ilamas", colours::GOLD + 10, 'X', 0, true, {MEGA_WAVE, FLAME_WAVE}},
+    {"yarus", "Yarus", colours::RED + 10, 'Y', 0, true, {MEGA_WAVE, IRON_CROSS}},
+    {"merdeka", "Merdeka", colours::DARK_RED + 8, 'Z', 2, true, {FIRE_WALL, MEGA_THUNDER, HEALING}},
+    {"coronia", "Coronia", colours::TEAL + 10, 'Q', 2, true, {FIRE_BOMB, RECOVERY}},
+    {"colias", "Colias", colours::VIOLET + 12, 'U', 0, true, {ULTRA_WAVE, MEGA_THUNDER}},
 }};
 
 struct BattlePlan {

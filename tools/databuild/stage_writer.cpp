@@ -146,8 +146,9 @@ DATASET_WRITER(stages) {
     write_file(context, std::string(hero.file) + ".nfs",
                encode_sprite_set(databuild::figure_set(hero.name, hero.colour, hero.letter, false)));
   for (const databuild::FoeLook& foe : databuild::FOE_LOOKS)
-    write_file(context, std::string(foe.file) + ".nfs",
-               encode_sprite_set(databuild::figure_set(foe.name, foe.colour, foe.letter, foe.large)));
+    write_file(
+        context, std::string(foe.file) + ".nfs",
+        encode_sprite_set(databuild::foe_set(foe.name, foe.colour, foe.letter, foe.large, foe.actions)));
 
   std::vector<Picture> numbers;
   for (int b = 1; b <= BATTLE_COUNT; ++b) numbers.push_back(battle_number_picture(b));

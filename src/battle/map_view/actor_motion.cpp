@@ -375,6 +375,9 @@ int advance_actor_animation(int actor, int direction) {
     live.anim_position = static_cast<uint16_t>(pos);
     if (live.single_direction == 0) {
       live = sprite_kind_table[kind_of(a)];
+      // The fresh copy names the figure's own pictures, so that an animation resumed on it later
+      // (a summoner shown again) draws the figure and not the first slots.
+      live.anim_base_slot = static_cast<uint16_t>(a.first_slot);
       return facing * a.frames_per_direction + a.first_slot;
     }
     const int last = count_of(2) > 0 ? live.animation[60 + count_of(2)] : 0;

@@ -265,8 +265,10 @@ void copy_town_view() {
       const int h = std::min<int>(view_height, map_height);
       const int x = std::clamp<int>(camera_x, 0, std::max(0, map_width - w));
       const int y = std::clamp<int>(camera_y, 0, std::max(0, map_height - h));
-      const std::span<const uint8_t> source(map_buffer, MAP_PICTURE_BYTES);
-      copy_buffer_to_back_buffer(source, x + static_cast<int64_t>(y) * map_width, w, h, map_width);
+      // The window's corner on the picture is where the rows start; they land at the screen's.
+      const size_t corner = static_cast<size_t>(x) + static_cast<size_t>(y) * map_width;
+      const std::span<const uint8_t> source(map_buffer + corner, MAP_PICTURE_BYTES - corner);
+      copy_buffer_to_back_buffer(source, 0, w, h, map_width);
       return;
     }
   }

@@ -47,6 +47,7 @@
 #include "support/data_set.h"
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
+#include "support/town_visitor.h"
 
 namespace {
 
@@ -56,32 +57,10 @@ struct Point {
   int x, y;
 };
 
-bool on_grid(int x, int y) { return x >= 0 && y >= 0 && x < MAP_CELLS && y < MAP_CELLS; }
-
-// The screen point in the middle of a cell's diamond.
-Point cell_point(int x, int y) {
-  const CellPosition a = cell_positions[cell_index(x, y)];
-  return {a.x - camera_x + 24, a.y - camera_y + 12};
-}
-bool on_screen(Point p, int margin = 16) {
-  return p.x >= margin && p.y >= margin && p.x < 640 - margin && p.y < 480 - margin;
-}
-
-// What the visitor aims at, one goal after the other.
-enum class Aim { walk, talk, shop, stay_at_inn, exit_cell, door };
-struct Goal {
-  Aim aim;
-  int arg = 0;  // person, building kind or exit code
-};
-
-// What the visit showed the visitor.
-struct Seen {
-  int entry_conversations = 0;
-  int talks[TOWN_ACTORS_MAX] = {};
-  int screens[SHOP_BUILDING_KINDS] = {};
-  int batches = 0;
-  bool walked = false;
-};
+using test::Aim;
+using test::Goal;
+using test::leaving_goals;
+using test::TownSeen;
 
 std::function<void(int)> on_batch;
 std::function<void(int16_t)> on_shop;
@@ -96,218 +75,14 @@ void call_on_shop(int16_t kind) {
 void script(const std::string& text) { test::run_script(text); }
 void click(Point p) { script("+0 click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n"); }
 
-// Plays a town by goals. At the start of a plain batch in which the leader stands with nothing
-// pending, it checks the current goal and clicks toward it; through conversations it clicks the
-// boxes on; in a shop it buys (or stays, or sells) one and leaves.
-class Visitor {
+// A visitor that plays through the test's script, and gives up (back to the title) when it
+// gets nowhere.
+class Visitor : public test::TownVisitor {
  public:
-  explicit Visitor(std::vector<Goal> goals) : goals_(std::move(goals)) {}
-
-  void batch(int mode) {
-    ++seen.batches;
-    fprintf(stderr, "batch %d mode %d goal %d/%d leader (%d,%d) st %d trig %d kind %d hitk %d\n",
-            seen.batches, mode, goals_.empty() ? -1 : (int)goals_.front().aim,
-            goals_.empty() ? -1 : goals_.front().arg, actor_table[0].cell_x, actor_table[0].cell_y,
-            actor_table[0].state, town_trigger, building_kind, town_hit_kind);
-    if (seen.batches > 4000) game_state = STATE_TITLE;  // a visitor that gets nowhere gives up
-    if (mode == TOWN_FRAMES_CONVERSATION) {
-      if (previous_mode_ != TOWN_FRAMES_CONVERSATION) {
-        if (town_trigger == TRIGGER_NONE)
-          ++seen.entry_conversations;
-        else if (talk_partner >= 0 && talk_partner < TOWN_ACTORS_MAX)
-          ++seen.talks[talk_partner];
-      }
-      // Right click shows a box at once, a left click then goes on.
-      script(std::string(page_click_ % 2 == 0 ? "+0 rclick" : "+0 click") + " 320 240\n");
-      ++page_click_;
-      previous_mode_ = mode;
-      return;
-    }
-    previous_mode_ = mode;
-    if (mode != TOWN_FRAMES_PLAIN || game_state != STATE_RUNNING) return;
-    const ActorRecord& leader = actor_table[0];
-    if (leader.state != 1 || ring_menu_state != RING_CLOSED) return;
-    // A door that does nothing under the rule keeps its trigger: after a while, aim again.
-    if (town_trigger != TRIGGER_NONE && ++pending_ < 20) return;
-    pending_ = 0;
-    while (!goals_.empty() && done(goals_.front())) {
-      goals_.erase(goals_.begin());
-      issued_ = false;
-    }
-    if (goals_.empty()) return;
-    if (issued_ && ++idle_ < 2) return;
-    idle_ = 0;
-    aim_at(goals_.front());
+  explicit Visitor(std::vector<Goal> goals) : test::TownVisitor(std::move(goals), script) {
+    give_up_after = 4000;
+    on_give_up = [] { game_state = STATE_TITLE; };
   }
-
-  // The town hands its last batch's click on in mouse_button, so a building entered right
-  // after a click would take the player's next press for the same one: the release comes first.
-  void shop(int16_t kind) {
-    if (kind >= 0 && kind < SHOP_BUILDING_KINDS) ++seen.screens[kind];
-    switch (kind) {
-      case BUILDING_INN:
-        script(stay_ ? "1 lup\n30 click 550 375\n+60 click 550 400\n" : "1 lup\n30 click 550 400\n");
-        break;
-      case BUILDING_USED_SHOP:
-        script("1 lup\n30 click 140 300\n+10 click 550 362\n+30 click 550 420\n");
-        break;
-      default:
-        script("1 lup\n30 click 140 300\n+10 click 550 375\n+30 click 550 400\n");
-        break;
-    }
-  }
-
-  bool finished() const { return goals_.empty(); }
-  // Gives the current goal up and goes on to the next.
-  void skip_goal() {
-    if (!goals_.empty()) goals_.erase(goals_.begin());
-    issued_ = false;
-  }
-  Seen seen;
-  bool stay_ = true;  // the inn is stayed at; false: left at once
-
- private:
-  bool done(const Goal& g) {
-    if (!issued_) {
-      start_ = snapshot();
-      return false;
-    }
-    const ActorRecord& leader = actor_table[0];
-    switch (g.aim) {
-      case Aim::walk:
-        if (leader.cell_x != start_.cell_x || leader.cell_y != start_.cell_y) seen.walked = true;
-        return seen.walked;
-      case Aim::talk:
-        return seen.talks[g.arg] > start_.talks;
-      case Aim::shop:
-        return seen.screens[g.arg] > start_.screens;
-      case Aim::stay_at_inn:
-        return seen.screens[BUILDING_INN] > start_.screens && town_state[current_town].flag == 1;
-      case Aim::exit_cell:
-      case Aim::door:
-        return false;  // the visit ends
-    }
-    return false;
-  }
-
-  struct Snapshot {
-    int cell_x, cell_y, talks, screens;
-  };
-  Snapshot snapshot() const {
-    const Goal& g = goals_.front();
-    const int talks = g.aim == Aim::talk ? seen.talks[g.arg] : 0;
-    const int kind = g.aim == Aim::stay_at_inn ? BUILDING_INN : g.aim == Aim::shop ? g.arg : 0;
-    return {actor_table[0].cell_x, actor_table[0].cell_y, talks, seen.screens[kind]};
-  }
-
-  void aim_at(const Goal& g) {
-    if (!issued_) start_ = snapshot();
-    issued_ = true;
-    const ActorRecord& leader = actor_table[0];
-    switch (g.aim) {
-      case Aim::walk:
-        walk_near();
-        return;
-      case Aim::talk: {
-        const ActorRecord& p = actor_table[g.arg];
-        const int h = image_height[person_slot(g.arg)];
-        const Point at{p.x - camera_x + 24, p.y - camera_y + 22 - h / 2};
-        if (on_screen(at, 24))
-          click(at);
-        else
-          approach(p.cell_x, p.cell_y);
-        return;
-      }
-      case Aim::shop:
-      case Aim::stay_at_inn:
-      case Aim::door: {
-        const int kind = g.aim == Aim::stay_at_inn ? BUILDING_INN : g.arg;
-        const TownDoor& d = door_table[kind];
-        const int slot = d.image_slot;
-        const Point at{d.x - camera_x + image_width[slot] / 2, d.y - camera_y + image_height[slot] / 2};
-        if (on_screen(at))
-          click(at);
-        else
-          approach(d.target_x, d.target_y);
-        return;
-      }
-      case Aim::exit_cell: {
-        int best = -1, best_distance = 1 << 30;
-        for (int i = 0; i < MAP_CELL_COUNT; ++i) {
-          if (cell_attributes[i].exit_code != g.arg) continue;
-          const int dx = i % MAP_CELLS - leader.cell_x, dy = i / MAP_CELLS - leader.cell_y;
-          if (dx * dx + dy * dy < best_distance) best = i, best_distance = dx * dx + dy * dy;
-        }
-        if (best < 0) return;
-        approach(best % MAP_CELLS, best / MAP_CELLS);
-        return;
-      }
-    }
-  }
-
-  static int person_slot(int n) {
-    const ActorRecord& p = actor_table[n];
-    if (p.motion == MOTION_FOLLOWED) return standing_person_slots[p.queue_pos];
-    return first_sprite_slot[n];
-  }
-
-  // A free cell that no figure or door covers on the screen.
-  static bool clear_cell(int x, int y, int people_margin = 2) {
-    if (!on_grid(x, y) || cell_attributes[cell_index(x, y)].blocked != 0) return false;
-    const Point p = cell_point(x, y);
-    if (!on_screen(p, 24)) return false;
-    if (people_margin < 0) return true;  // any free cell will do
-    for (int n = 1; n < actor_count; ++n)
-      if (std::abs(actor_table[n].cell_x - x) <= people_margin &&
-          std::abs(actor_table[n].cell_y - y) <= people_margin)
-        return false;
-    for (int k = 0; k < door_count; ++k) {
-      const TownDoor& d = door_table[k];
-      const int sx = d.x - camera_x, sy = d.y - camera_y;
-      if (p.x >= sx - 4 && p.x <= sx + image_width[d.image_slot] + 4 && p.y >= sy - 4 &&
-          p.y <= sy + image_height[d.image_slot] + 4)
-        return false;
-    }
-    return true;
-  }
-
-  void walk_near() {
-    const ActorRecord& leader = actor_table[0];
-    for (int r = 2; r <= 6; ++r)
-      for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx) {
-          if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
-          const int x = leader.cell_x + dx, y = leader.cell_y + dy;
-          if (clear_cell(x, y)) {
-            click(cell_point(x, y));
-            return;
-          }
-        }
-  }
-
-  // Clicks the target cell when it shows, else the farthest cell on the way that does (and
-  // that no door or person covers).
-  void approach(int tx, int ty) {
-    const ActorRecord& leader = actor_table[0];
-    for (int margin : {1, 0, -1})
-      for (int step = 16; step >= 1; --step) {
-        const int x = leader.cell_x + (tx - leader.cell_x) * step / 16;
-        const int y = leader.cell_y + (ty - leader.cell_y) * step / 16;
-        if (x == leader.cell_x && y == leader.cell_y) break;
-        if (clear_cell(x, y, margin)) {
-          click(cell_point(x, y));
-          return;
-        }
-      }
-  }
-
-  std::vector<Goal> goals_;
-  bool issued_ = false;
-  int idle_ = 0;
-  int pending_ = 0;
-  int page_click_ = 0;
-  int previous_mode_ = -1;
-  Snapshot start_{};
 };
 
 class TownModeTest : public test::GameDisplayTest {
@@ -356,9 +131,9 @@ class TownModeTest : public test::GameDisplayTest {
     reset_actor_state();
   }
   // Runs the visit with the visitor's goals.
-  Seen visit(int town, std::vector<Goal> goals, bool resumed = false, bool stay = true) {
+  TownSeen visit(int town, std::vector<Goal> goals, bool resumed = false, bool stay = true) {
     Visitor v(std::move(goals));
-    v.stay_ = stay;
+    v.stay = stay;
     on_batch = [&](int mode) { v.batch(mode); };
     on_shop = [&](int16_t kind) { v.shop(kind); };
     run_town_step(town, resumed);
@@ -371,26 +146,6 @@ class TownModeTest : public test::GameDisplayTest {
   bool finished_ = false;
 };
 
-// How each rule's town is left.
-std::vector<Goal> leaving_goals(int town) {
-  switch (initial_town_state[static_cast<size_t>(town)].rule) {
-    case RULE_EXIT_CELL:
-      return {{Aim::exit_cell, EXIT_TOWN}};
-    case RULE_DOOR_AFTER_INN:
-      return {{Aim::stay_at_inn}, {Aim::door, BUILDING_EXIT_AFTER_INN}};
-    case RULE_CELL_OR_DOOR:
-      return {{Aim::door, BUILDING_EXIT_DOOR}};
-    case RULE_OTHER_EXIT_CELL:
-      return {{Aim::exit_cell, EXIT_TOWN_OTHER}};
-    case RULE_INN_STAY:
-      return {{Aim::stay_at_inn}};
-    case RULE_TALK_IN_ORDER:
-      return {{Aim::talk, 1}, {Aim::talk, 2}, {Aim::talk, 3}, {Aim::talk, 4}};
-    default:
-      return {};
-  }
-}
-
 class EveryTown : public TownModeTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EveryTown, IsEnteredWalkedTalkedInShoppedInAndLeftByItsRule) {
@@ -401,7 +156,7 @@ TEST_P(EveryTown, IsEnteredWalkedTalkedInShoppedInAndLeftByItsRule) {
   const int items_before = item_bag_count;
   std::vector<Goal> goals = {{Aim::walk}, {Aim::talk, 2}, {Aim::shop, BUILDING_ITEM_SHOP}};
   for (const Goal& g : leaving_goals(town)) goals.push_back(g);
-  const Seen seen = visit(town, goals);
+  const TownSeen seen = visit(town, goals);
 
   EXPECT_EQ(game_state, STATE_NEXT_STEP) << "the visit ends with the party leaving";
   EXPECT_LT(seen.batches, 4000);
@@ -537,9 +292,9 @@ TEST_F(TownModeTest, UnderTheInnRuleLeavingWithoutANightReturnsToTownAndANightEn
   const int town = 11;
   ASSERT_EQ(initial_town_state[town].rule, RULE_INN_STAY);
   Visitor v({{Aim::shop, BUILDING_INN}, {Aim::walk}, {Aim::stay_at_inn}});
-  v.stay_ = false;
+  v.stay = false;
   on_batch = [&](int mode) {
-    if (v.seen.screens[BUILDING_INN] == 1) v.stay_ = true;  // the second time in
+    if (v.seen.screens[BUILDING_INN] == 1) v.stay = true;  // the second time in
     v.batch(mode);
   };
   on_shop = [&](int16_t kind) { v.shop(kind); };
@@ -577,12 +332,67 @@ TEST_F(TownModeTest, TalksOutOfOrderStartTheCountAgain) {
   EXPECT_EQ(game_state, STATE_NEXT_STEP);
 }
 
+TEST_F(TownModeTest, ANightTheWayOutNeedsButThePurseCannotPaySendsTheVisitorToSellFirst) {
+  const int town = 11;
+  ASSERT_EQ(initial_town_state[town].rule, RULE_INN_STAY);
+  ASSERT_GT(town_table[town].doors, BUILDING_USED_SHOP);
+  // An empty purse and a bag of meat, which the used shop takes at half its price.
+  money = 0;
+  item_bag.fill(EMPTY_BAG_ENTRY);
+  item_bag_count = 0;
+  constexpr uint8_t MEAT = 5;  // 800 dinas
+  ASSERT_EQ(add_to_bag(item_bag, item_bag_count, MEAT, 3), BagResult::ADDED);
+  Visitor v(leaving_goals(town));
+  on_batch = [&](int mode) { v.batch(mode); };
+  on_shop = [&](int16_t kind) { v.shop(kind); };
+  run_town_step(town, false);
+  EXPECT_GE(v.seen.screens[BUILDING_USED_SHOP], 1) << "the bag was sold from first";
+  EXPECT_EQ(v.seen.nights, 1);
+  EXPECT_EQ(game_state, STATE_NEXT_STEP);
+  EXPECT_EQ(town_state[town].flag, 1);
+  EXPECT_EQ(item_bag_count, 0) << "sold for the night";
+  EXPECT_EQ(money, 3 * 400u - town_table[town].inn_price);
+}
+
+TEST_F(TownModeTest, ALeaderLeftOffItsFollowColumnIsWalkedBackUnderTheCameraOnItsWayOut) {
+  // The camera follows across only while the leader stands exactly on its follow column. Here
+  // the leader stands far left of it, as after a walk along the map's edge, with REGAL's exit
+  // to the left and off the screen: walking toward it would leave the camera behind.
+  const int town = 7;
+  ASSERT_EQ(initial_town_state[town].rule, RULE_OTHER_EXIT_CELL);
+  Visitor v({{Aim::exit_cell, EXIT_TOWN_OTHER, true}});
+  bool placed = false;
+  on_batch = [&](int mode) {
+    if (!placed && mode == TOWN_FRAMES_PLAIN && town_entry_state >= 1 && actor_table[0].state == 1) {
+      placed = true;
+      init_walker(110, 86, 0);  // before the used shop, right of the exit
+      actor_table[0].state = 1;
+      camera_x = static_cast<int16_t>(actor_table[0].x - follow_offset_x + 290);
+      camera_y = static_cast<int16_t>(actor_table[0].y - follow_offset_y);
+      ASSERT_LE(camera_x + 640, map_width);
+      for (int i = 0; i < MAP_CELL_COUNT; ++i) {
+        if (cell_attributes[i].exit_code == EXIT_TOWN_OTHER) {
+          ASSERT_LT(cell_positions[i].x + 48, camera_x) << "the exit is off the screen";
+        }
+      }
+    }
+    v.batch(mode);
+  };
+  on_shop = [&](int16_t kind) { v.shop(kind); };
+  run_town_step(town, false);
+  EXPECT_TRUE(placed);
+  EXPECT_EQ(game_state, STATE_NEXT_STEP);
+  EXPECT_LT(v.seen.batches, 150);
+  EXPECT_EQ(cell_attributes[cell_index(actor_table[0].cell_x, actor_table[0].cell_y)].exit_code,
+            EXIT_TOWN_OTHER);
+}
+
 // ---- Entering, talking ----
 
 TEST_F(TownModeTest, AVisitFromASavedGamePlaysNoEntryConversationButFadesIn) {
   ASSERT_EQ(town_table[0].entry_conversation_on, 1);
   resumed_from_save = 1;
-  const Seen seen = visit(0, {{Aim::door, BUILDING_EXIT_DOOR}}, true);
+  const TownSeen seen = visit(0, {{Aim::door, BUILDING_EXIT_DOOR}}, true);
   EXPECT_EQ(seen.entry_conversations, 0);
   EXPECT_EQ(resumed_from_save, 0);
   EXPECT_EQ(town_entry_state, 1) << "faded in, no entry conversation";

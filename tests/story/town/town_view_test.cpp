@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "engine/map_files.h"
 #include "engine/map_geometry.h"
 #include "engine/path_search.h"
+#include "platform/display.h"
 #include "story/dialogue_pages.h"
 #include "story/town/town_files.h"
 #include "support/data_set.h"
@@ -76,6 +78,31 @@ class TownViewTest : public test::GameDisplayTest {
   }
   std::filesystem::path previous_;
 };
+
+// The view is the map picture under the camera: the Korean edition's plain picture in its own
+// buffer, the English one on the map surface.
+TEST_F(TownViewTest, TheViewShowsTheMapPictureUnderTheCamera) {
+  camera_x = 312;
+  camera_y = 200;
+  copy_town_view();
+  present_frame();
+  const std::vector<uint8_t>& shown = platform::display_last_frame().pixels;
+  ASSERT_EQ(shown.size(), 640u * 480u);
+  std::vector<uint8_t> picture(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const size_t at = static_cast<size_t>(y + camera_y) * map_width + static_cast<size_t>(x + camera_x);
+      if constexpr (kKoreanEdition) {
+        ASSERT_NE(map_buffer, nullptr);
+        picture[static_cast<size_t>(y) * 640 + x] = map_buffer[at];
+      } else {
+        picture[static_cast<size_t>(y) * 640 + x] =
+            map_surface->bytes()[static_cast<size_t>(y + camera_y) * map_surface->pitch() + x + camera_x];
+      }
+    }
+  EXPECT_GT(std::count_if(picture.begin(), picture.end(), [](uint8_t p) { return p != 0; }), 640 * 100);
+  EXPECT_TRUE(shown == picture) << "the frame is not the picture under the camera";
+}
 
 TEST_F(TownViewTest, LoadsTheLeaderPeopleAndDoorsOfTheRecord) {
   const TownRecord& r = town_table[0];
