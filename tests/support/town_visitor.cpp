@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "battle/map_view/map_view.h"
 #include "battle/map_view/view_state.h"
 #include "battle/sprite_kinds.h"
 #include "data/bags.h"
 #include "data/game_flow.h"
+#include "data/options.h"
 #include "data/town_rules.h"
 #include "data/town_state.h"
 #include "data/town_table.h"
@@ -16,13 +18,17 @@
 #include "engine/image_slots.h"
 #include "engine/map_files.h"
 #include "engine/map_geometry.h"
+#include "engine/path_search.h"
+#include "story/dialogue_files.h"
 #include "story/dialogue_pages.h"
+#include "story/party_block.h"
 #include "story/shops/buy_screen.h"
 #include "story/shops/inn_screen.h"
 #include "story/shops/sell_screen.h"
 #include "story/town/ring_menu.h"
 #include "story/town/town_files.h"
 #include "story/town/town_mode.h"
+#include "story/windows/bag_windows.h"
 
 namespace test {
 
@@ -554,6 +560,24 @@ bool TownVisitor::approach(int tx, int ty) {
       }
   }
   return false;
+}
+
+void reset_town_modules() {
+  reset_map_view_modules();
+  reset_town_file_state();
+  reset_town_view_state();
+  reset_town_mode_state();
+  reset_town_state();
+  reset_party_tables();
+  reset_game_flow_state();
+  reset_options_state();
+  reset_dialogue_state();
+  reset_dialogue_files_state();
+  reset_shop_state();
+  reset_bag_window_state();
+  reset_save_screen_state();
+  reset_path_search_state();
+  reset_actor_state();
 }
 
 }  // namespace test

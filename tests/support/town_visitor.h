@@ -113,4 +113,7 @@ class TownVisitor {
   Snapshot start_{};
 };
 
+// Every module a town visit touches back to its start (the town tests' set-up and tear-down).
+void reset_town_modules();
+
 }  // namespace test

@@ -59,6 +59,7 @@
 #include "support/headless_platform.h"
 #include "support/story_town_player.h"
 #include "support/temp_dir.h"
+#include "support/town_visitor.h"
 
 namespace {
 
@@ -188,21 +189,7 @@ class StoryTowns : public test::GameDisplayTest {
     reset_timed_screens_state();
     reset_event_player_state();
     reset_event_state();
-    reset_map_view_modules();
-    reset_town_file_state();
-    reset_town_view_state();
-    reset_town_mode_state();
-    reset_town_state();
-    reset_party_tables();
-    reset_game_flow_state();
-    reset_options_state();
-    reset_dialogue_state();
-    reset_dialogue_files_state();
-    reset_shop_state();
-    reset_bag_window_state();
-    reset_save_screen_state();
-    reset_path_search_state();
-    reset_actor_state();
+    test::reset_town_modules();
     reset_battle_driver_state();
     reset_battle_hooks_state();
     shop_screen_open_hook = nullptr;

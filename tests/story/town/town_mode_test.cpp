@@ -113,23 +113,7 @@ class TownModeTest : public test::GameDisplayTest {
     dir_.reset();
     test::GameDisplayTest::TearDown();
   }
-  static void reset_all() {
-    reset_map_view_modules();
-    reset_town_file_state();
-    reset_town_view_state();
-    reset_town_mode_state();
-    reset_town_state();
-    reset_party_tables();
-    reset_game_flow_state();
-    reset_options_state();
-    reset_dialogue_state();
-    reset_dialogue_files_state();
-    reset_shop_state();
-    reset_bag_window_state();
-    reset_save_screen_state();
-    reset_path_search_state();
-    reset_actor_state();
-  }
+  static void reset_all() { test::reset_town_modules(); }
   // Runs the visit with the visitor's goals.
   TownSeen visit(int town, std::vector<Goal> goals, bool resumed = false, bool stay = true) {
     Visitor v(std::move(goals));
