@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "battle/battle_state.h"
 #include "battle/clone_removal.h"
@@ -282,13 +283,8 @@ void grant_computer_stat_points(CharacterRecord& character) {
 }
 
 int stat_point_button_at(int x, int y) {
-  struct Area {
-    int x, y, width, height;
-  };
-  static constexpr Area areas[] = {{291, 266, 10, 10}, {331, 266, 10, 10}, {371, 266, 10, 10},
-                                   {411, 266, 10, 10}, {301, 248, 38, 16}, {382, 248, 38, 16}};
-  for (int button = 0; button < 6; ++button) {
-    const Area& a = areas[button];
+  for (int button = 0; button < static_cast<int>(std::size(STAT_BUTTON_AREAS)); ++button) {
+    const StatButtonArea& a = STAT_BUTTON_AREAS[button];
     if (x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height) return button;
   }
   return STAT_BUTTON_NONE;

@@ -118,8 +118,15 @@ enum StatPointButton : int {
   STAT_BUTTON_OK,
   STAT_BUTTON_RANDOM,
 };
-// The button under screen pixel (x, y): the "+" buttons 10 x 10 at x 291, 331, 371, 411, y 266;
-// OK at (301, 248) and the random split at (382, 248), 38 x 16; STAT_BUTTON_NONE elsewhere.
+// The buttons' boxes in screen pixels, by StatPointButton: the "+" buttons 10 x 10, OK and the
+// random split 38 x 16.
+struct StatButtonArea {
+  int x, y, width, height;
+};
+inline constexpr StatButtonArea STAT_BUTTON_AREAS[] = {{291, 266, 10, 10}, {331, 266, 10, 10},
+                                                       {371, 266, 10, 10}, {411, 266, 10, 10},
+                                                       {301, 248, 38, 16}, {382, 248, 38, 16}};
+// The button under screen pixel (x, y); STAT_BUTTON_NONE elsewhere.
 int stat_point_button_at(int x, int y);
 // What a released button does to the spread. Returns 1 when the window ends (OK with a point
 // placed; the points are then added to the character).

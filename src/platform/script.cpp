@@ -119,13 +119,13 @@ const char* key_name(int key, char* letter) {
   return letter;
 }
 
-void record_line(const std::string& what) {
+// Writes one line of the record; later lines count their frames from now.
+void write_record(const std::string& line) {
   FILE* f = record_file();
   if (f == nullptr) return;
-  const uint64_t tick = internal::current_tick();
-  std::fprintf(f, "+%llu %s\n", static_cast<unsigned long long>(tick - recording.last_tick), what.c_str());
+  std::fprintf(f, "%s\n", line.c_str());
   std::fflush(f);
-  recording.last_tick = tick;
+  recording.last_tick = internal::current_tick();
 }
 
 void record_event(const ScriptEvent& e) {
@@ -166,16 +166,11 @@ void record_event(const ScriptEvent& e) {
       return;
   }
   // Before the first marker the frames count from the run's start, as absolute ones do.
-  record_line(what);
+  write_record("+" + std::to_string(internal::current_tick() - recording.last_tick) + " " + what);
 }
 
 void record_marker(const char* name) {
-  FILE* f = record_file();
-  if (f == nullptr || name == nullptr) return;
-  const uint64_t tick = internal::current_tick();
-  std::fprintf(f, "@%s+0 wait\n", name);
-  std::fflush(f);
-  recording.last_tick = tick;
+  if (name != nullptr) write_record("@" + std::string(name) + "+0 wait");
 }
 
 void load_script_from_settings() {

@@ -13,6 +13,7 @@
 #include "battle/battle_driver.h"
 #include "battle/battle_hooks.h"
 #include "battle/battle_state.h"
+#include "battle/character_rules.h"
 #include "battle/map_view/map_view.h"
 #include "battle/map_view/view_state.h"
 #include "battle/sprite_kinds.h"
@@ -38,9 +39,14 @@ namespace {
 // takes it (the stage load has just cleared it), whatever the intro shows meanwhile. Then a
 // click every 40 frames, by turns on the stat-point window's random split and on its OK: the
 // one ends a speech or the battle number's stay, the pair spreads a level-up's points.
+std::string centre_of(StatPointButton button) {
+  const StatButtonArea& a = STAT_BUTTON_AREAS[button];
+  return std::to_string(a.x + a.width / 2) + " " + std::to_string(a.y + a.height / 2);
+}
 std::string f6_script() {
   std::string s = "10 key F6 down\n1000 key F6 up\n";
-  for (int i = 0; i < 2000; ++i) s += "+40 click 401 256\n+40 click 320 256\n";
+  for (int i = 0; i < 2000; ++i)
+    s += "+40 click " + centre_of(STAT_BUTTON_RANDOM) + "\n+40 click " + centre_of(STAT_BUTTON_OK) + "\n";
   return s;
 }
 

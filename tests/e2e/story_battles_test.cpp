@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,18 +30,12 @@
 #include "story/windows/save_screens.h"
 #include "support/data_set.h"
 #include "support/headless_platform.h"
+#include "support/story_battle_player.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void send(const std::string& text) {
-  std::vector<platform::ScriptEvent> events;
-  std::string error;
-  ASSERT_TRUE(platform::parse_input_script(text, &events, &error)) << error;
-  platform::queue_script_events(events);
-}
 
 struct BattleSeen {
   int battle;
@@ -53,15 +48,13 @@ struct BattleSeen {
 std::vector<BattleSeen> battles_seen;
 std::vector<int> towns_seen;
 
-// A click now and then moves the scenes on (their boxes wait for one); in a battle F6 is held
-// until the party is the computer's, and the clicks fall on the stat-point window's random
-// split and OK by turns, which also end the speeches.
+// A click now and then moves the scenes on (their boxes wait for one); a battle is played as the
+// autoplay plays it.
 struct Player {
   int step = -1;
   uint64_t step_start = 0;
   uint64_t next_click = 0;
-  bool f6_down = false;
-  bool split_next = true;
+  std::unique_ptr<test::StoryBattlePlayer> battles;
 } player;
 
 // A step that runs this long is stuck: the run ends as a script that ran out does.
@@ -76,25 +69,9 @@ void play() {
     ADD_FAILURE() << "step " << player.step << " gets nowhere";
     platform::exit_program(3);
   }
-  // By the step and the battle begun (not by the game state: a Korean battle after a town runs
-  // with the town's); the Korean save offer before a battle takes its own click.
-  const bool battle = current_step < SCENARIO_STEPS && scenario_steps[current_step].kind == STEP_BATTLE;
-  if (battle && battle_number != scenario_steps[current_step].index) return;
-  if (battle && party_auto_control == 0 && !player.f6_down) {
-    send("0 key F6 down\n");
-    player.f6_down = true;
-  } else if (player.f6_down && (party_auto_control != 0 || !battle)) {
-    send("0 key F6 up\n");
-    player.f6_down = false;
-  }
-  if (tick < player.next_click) return;
+  if (player.battles->poll() || tick < player.next_click) return;
   player.next_click = tick + 40;
-  if (!battle) {
-    send("0 click 430 300\n");
-  } else {
-    send(player.split_next ? "0 click 401 256\n" : "0 click 320 256\n");
-    player.split_next = !player.split_next;
-  }
+  test::queue_script("0 click 430 300\n");
 }
 
 void leave_town(int town, bool) {
@@ -110,7 +87,7 @@ void fight(int battle, bool resumed) {
 }
 
 // The Korean story's save offers are declined.
-void decline_save(SaveScreen) { send("3 click 430 300\n"); }
+void decline_save(SaveScreen) { test::queue_script("3 click 430 300\n"); }
 
 class StoryBattles : public test::GameDisplayTest {
  protected:
@@ -124,6 +101,7 @@ class StoryBattles : public test::GameDisplayTest {
     battles_seen.clear();
     towns_seen.clear();
     player = Player{};
+    player.battles = std::make_unique<test::StoryBattlePlayer>(test::queue_script);
     town_step_runner = leave_town;
     battle_step_runner = fight;
     save_screen_open_hook = decline_save;
@@ -131,7 +109,7 @@ class StoryBattles : public test::GameDisplayTest {
     s.max_idle_frames = 3000;
     platform::configure(s);
     // Something waits far ahead, so that a screen that only polls lets time run on.
-    send("1099511627776 wait\n");
+    test::queue_script("1099511627776 wait\n");
     platform::set_poll_hook(play);
     ASSERT_TRUE(read_new_game_party());
     current_step = 0;

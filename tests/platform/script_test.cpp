@@ -270,20 +270,13 @@ void watch_small_game() {
   const uint64_t tick = platform::script_tick();
   if (!waiting_for_space && !platform::is_key_down(platform::KEY_SPACE) && tick % 40 > 28) {
     waiting_for_space = true;
-    std::vector<ScriptEvent> e;
-    std::string error;
-    ASSERT_TRUE(platform::parse_input_script("3 press SPACE\n", &e, &error));
-    platform::queue_script_events(e);
+    test::queue_script("3 press SPACE\n");
   }
   if (tick % 40 < 28) waiting_for_space = false;
   if (tick >= next_click) {
     next_click = tick + 13;
-    std::vector<ScriptEvent> e;
-    std::string error;
-    const std::string text = "0 click " + std::to_string(tick % 600) + " " + std::to_string(tick % 400) +
-                             "\n" + (tick % 7 == 0 ? "+1 press A 3\n" : "");
-    ASSERT_TRUE(platform::parse_input_script(text, &e, &error));
-    platform::queue_script_events(e);
+    test::queue_script("0 click " + std::to_string(tick % 600) + " " + std::to_string(tick % 400) + "\n" +
+                       (tick % 7 == 0 ? "+1 press A 3\n" : ""));
   }
 }
 

@@ -24,6 +24,13 @@ void run_script(const std::string& text) {
   platform::set_input_script(std::move(events));
 }
 
+void queue_script(const std::string& text) {
+  std::vector<platform::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(platform::parse_input_script(text, &events, &error)) << error;
+  platform::queue_script_events(events);
+}
+
 namespace {
 
 void open_game_display(uint32_t video_memory) {

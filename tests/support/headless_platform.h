@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ void reset_headless_platform(int max_idle_frames = 36000);
 // Parses the script text (failing the test on a bad line) and makes it the running script,
 // its frames counted from now.
 void run_script(const std::string& text);
+// Parses the script text (failing the test on a bad line) and adds it to the running script,
+// its frames counted from the next frame (platform::queue_script_events).
+void queue_script(const std::string& text);
+
+// Where a player of the game sends its input: script text to be played from the next frame on.
+using InputSink = std::function<void(const std::string& script_text)>;
 
 class HeadlessTest : public ::testing::Test {
  protected:

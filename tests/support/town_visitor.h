@@ -14,6 +14,7 @@
 #include "story/shops/shop_state.h"
 #include "story/town/town_view.h"
 #include "story/windows/save_screens.h"
+#include "support/headless_platform.h"
 
 namespace test {
 
@@ -40,9 +41,6 @@ struct TownSeen {
   int goals_given_up = 0;
   bool walked = false;
 };
-
-// Where the visitor's input goes: script text to be played from the next frame on.
-using InputSink = std::function<void(const std::string& script_text)>;
 
 // The goals that leave the town by its exit rule as town_state has it now (a rule-3 town after a
 // night is left by its exit cell, a rule-2 town after a night by its door at once).
