@@ -166,11 +166,20 @@ void record_event(const ScriptEvent& e) {
       return;
   }
   // Before the first marker the frames count from the run's start, as absolute ones do.
-  write_record("+" + std::to_string(internal::current_tick() - recording.last_tick) + " " + what);
+  // (Appended piece by piece: GCC 12 at -O3 warns falsely on a literal plus a temporary string.)
+  std::string line = "+";
+  line += std::to_string(internal::current_tick() - recording.last_tick);
+  line += ' ';
+  line += what;
+  write_record(line);
 }
 
 void record_marker(const char* name) {
-  if (name != nullptr) write_record("@" + std::string(name) + "+0 wait");
+  if (name == nullptr) return;
+  std::string line = "@";
+  line += name;
+  line += "+0 wait";
+  write_record(line);
 }
 
 void load_script_from_settings() {
